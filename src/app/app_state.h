@@ -1,0 +1,50 @@
+// Process-wide state: the facts recorded about the machine at start-up, the
+// process flags, the vocabulary tables and the options. One App lives for
+// the whole process and is passed by reference; nothing here is a hidden
+// global, so a test can build as many as it needs.
+#pragma once
+
+#include <string>
+
+#include "app/command_line.h"
+#include "app/host.h"
+#include "app/options.h"
+#include "app/vocabulary.h"
+
+namespace tlx {
+
+extern const char* const ProgramVersion;  // " 6.01.32", with the leading blank
+extern const char* const ProgramName;     // "Trimlex Pro"
+
+inline const std::string CrLf = "\r\n";
+inline const std::string CrLf2 = "\r\n\r\n";
+inline const std::string WhiteSpace = " \t";
+constexpr int TabWidth = 8;
+
+// What start-up records about the machine.
+struct Machine {
+  std::string ProgramDir;  // directory of the executable, with a trailing separator
+  std::string StartDir;    // current directory at start, with a trailing separator
+  std::string TempDir;     // TEMP (else TMPDIR, else /tmp), with a trailing separator
+  std::string WindowsDir;  // of the Wine prefix; empty without one
+  std::string SystemDir;   // of the Wine prefix, with a trailing separator; empty without one
+  std::string DefaultPrinter;
+  std::string SavedScreenSaveActive = "0";
+  TwipsRect WorkArea{0, 0, 15360, 11520};
+};
+
+struct App {
+  Machine machine;
+  CommandLine command_line;
+  Vocabulary vocabulary;
+  Options options;
+
+  bool AbortFlag = false;
+  bool Unattended = false;
+  bool InsideVBIDE = false;
+  bool HelpAvailable = false;
+  std::string HelpDir;
+  int ExitStatus = 0;  // what the process returns
+};
+
+}  // namespace tlx

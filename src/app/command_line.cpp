@@ -1,0 +1,140 @@
+// Command-line parsing. See command_line.h.
+#include "app/command_line.h"
+
+#include "text/collate.h"
+
+namespace tlx {
+
+namespace {
+
+enum class Switch { None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Help, Version };
+
+struct SwitchName {
+  const char* name;
+  Switch id;
+  bool takes_argument;
+};
+
+// Windows-style switches compare case-insensitively; long options exactly.
+constexpr SwitchName kSlashSwitches[] = {
+    {"/INI", Switch::Ini, true},       {"/HP", Switch::HelpDir, true},
+    {"/NOS", Switch::NoStop, false},   {"/REP", Switch::Report, false},
+    {"/COD", Switch::Code, false},     {"/KILLALL", Switch::KillAll, false},
+    {"/P", Switch::Project, true},     {"/L", Switch::List, true},
+    {"/?", Switch::Help, false},
+};
+constexpr SwitchName kLongOptions[] = {
+    {"--ini", Switch::Ini, true},          {"--help-dir", Switch::HelpDir, true},
+    {"--no-stop", Switch::NoStop, false},  {"--report", Switch::Report, false},
+    {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
+    {"--list", Switch::List, true},        {"--help", Switch::Help, false},
+    {"-h", Switch::Help, false},           {"--version", Switch::Version, false},
+};
+
+const SwitchName* FindSwitch(const std::string& word, std::string* inline_value) {
+  for (const SwitchName& s : kSlashSwitches)
+    if (EqualsNoCase(word, s.name)) return &s;
+  for (const SwitchName& s : kLongOptions) {
+    std::string name = s.name;
+    if (word == name) return &s;
+    if (s.takes_argument && word.size() > name.size() + 1 && word.compare(0, name.size(), name) == 0 &&
+        word[name.size()] == '=') {
+      *inline_value = word.substr(name.size() + 1);
+      return &s;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string UnquoteArgument(const std::string& word) {
+  if (word.empty() || word[0] != '"') return word;
+  std::string out;
+  for (size_t i = 1; i < word.size(); ++i) {
+    if (word[i] == '"') {
+      if (i + 1 < word.size() && word[i + 1] == '"') {
+        out += '"';
+        ++i;
+        continue;
+      }
+      break;  // the closing quote
+    }
+    out += word[i];
+  }
+  return out;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+  CommandLine cl;
+  cl.Words = words;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string value;
+    bool has_inline = false;
+    const SwitchName* s = FindSwitch(words[i], &value);
+    if (s && !value.empty()) has_inline = true;
+    if (!s) {
+      if (cl.Error.empty()) {
+        if (!words[i].empty() && (words[i][0] == '-' || words[i][0] == '/') && words[i].find('/', 1) == std::string::npos)
+          cl.Error = "unknown option '" + words[i] + "'";
+        else
+          cl.Error = "unexpected argument '" + words[i] + "' (use /P or --project for a project file)";
+      }
+      continue;
+    }
+    if (s->takes_argument && !has_inline) {
+      if (i + 1 >= words.size()) {
+        if (cl.Error.empty()) cl.Error = std::string("option '") + words[i] + "' needs an argument";
+        continue;
+      }
+      value = words[++i];
+    }
+    value = UnquoteArgument(value);
+    switch (s->id) {
+      case Switch::Ini: cl.HasIni = true; cl.Ini = value; break;
+      case Switch::HelpDir: cl.HasHelpDir = true; cl.HelpDir = value; break;
+      case Switch::NoStop: cl.NoStop = true; break;
+      case Switch::Report: cl.Report = true; break;
+      case Switch::Code: cl.Code = true; break;
+      case Switch::KillAll: cl.KillAll = true; break;
+      case Switch::Project:
+        if (!cl.HasProject) { cl.HasProject = true; cl.Project = value; }
+        break;
+      case Switch::List:
+        if (!cl.HasList) { cl.HasList = true; cl.List = value; }
+        break;
+      case Switch::Help: cl.Help = true; break;
+      case Switch::Version: cl.Version = true; break;
+      case Switch::None: break;
+    }
+  }
+  return cl;
+}
+
+std::string UsageText() {
+  return
+      "Usage: trimlex [options]\n"
+      "       trimlex [options] /P PROJECT     analyse one project unattended\n"
+      "       trimlex [options] /L LISTFILE    analyse every project of a list unattended\n"
+      "\n"
+      "Without /P or /L the main window opens.\n"
+      "\n"
+      "Options (the Windows-style switch and its long form do the same):\n"
+      "  /P, --project FILE   project file (.vbp or .mak); without an extension\n"
+      "                       FILE.mak and then FILE.vbp are tried\n"
+      "  /L, --list FILE      batch list file; without an extension FILE.lst is tried\n"
+      "  /INI, --ini FILE     options file to use instead of TRIMLX.INI beside the\n"
+      "                       program\n"
+      "  /HP, --help-dir DIR  directory that holds the help file TRIMLX.HLP\n"
+      "  /NOS, --no-stop      run without stopping for questions\n"
+      "  /REP, --report       batch runs write reports\n"
+      "  /COD, --code         batch runs write code\n"
+      "  -h, --help           show this text and exit\n"
+      "      --version        show the program's name and version and exit\n"
+      "\n"
+      "Switches are recognised as whole words only and in any letter case.\n"
+      "Exit status: 0 when the run succeeded, 1 when the project or list is\n"
+      "missing or the run failed, 2 for a malformed command line.\n";
+}
+
+}  // namespace tlx

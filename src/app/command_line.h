@@ -1,0 +1,48 @@
+// The command line: the program's switches (/INI, /HP, /NOS, /REP, /COD, /P,
+// /L, /KILLALL) and their GNU-style long forms.
+//
+// A switch is recognised only as a whole word, case-insensitively, so a path
+// such as /home/me/projects/all.lst is never taken for /P or /L. A switch
+// that takes an argument takes the next word; a word that begins with a
+// double quote is unquoted (a doubled quote inside stands for one).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tlx {
+
+struct CommandLine {
+  std::vector<std::string> Words;  // as given, without the program name
+
+  bool HasIni = false;
+  std::string Ini;       // /INI, --ini
+  bool HasHelpDir = false;
+  std::string HelpDir;   // /HP, --help-dir
+  bool NoStop = false;   // /NOS, --no-stop
+  bool Report = false;   // /REP, --report
+  bool Code = false;     // /COD, --code
+  bool KillAll = false;  // /KILLALL
+  bool HasProject = false;
+  std::string Project;   // /P, --project
+  bool HasList = false;
+  std::string List;      // /L, --list
+  bool Help = false;     // --help, -h, /?
+  bool Version = false;  // --version
+
+  std::string Error;     // a usage error; empty when the line is well formed
+
+  // A project or list run: the program works unattended and shows no window.
+  bool IsCommandLineRun() const { return HasProject || HasList; }
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& words);
+
+// Removes a pair of surrounding double quotes; a doubled quote inside stands
+// for one. A word without a leading quote is returned as it is.
+std::string UnquoteArgument(const std::string& word);
+
+// The text printed by --help.
+std::string UsageText();
+
+}  // namespace tlx

@@ -1,0 +1,55 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace tlx {
+
+TEST(CommandLine, SwitchesAreWholeWordsInAnyCase) {
+  CommandLine cl = ParseCommandLine({"/p", "/home/me/projects/all.lst", "/NoS"});
+  EXPECT_TRUE(cl.HasProject);
+  EXPECT_EQ(cl.Project, "/home/me/projects/all.lst");
+  EXPECT_FALSE(cl.HasList);  // "/projects/all.lst" holds "/p" and "/l" but is no switch
+  EXPECT_TRUE(cl.NoStop);
+  EXPECT_TRUE(cl.Error.empty());
+}
+
+TEST(CommandLine, QuotedNameWithBlankAndLaterSwitch) {
+  CommandLine cl = ParseCommandLine({"/P", "\"/tmp/my proj/a \"\"b\"\".vbp\"", "/NOS"});
+  EXPECT_EQ(cl.Project, "/tmp/my proj/a \"b\".vbp");
+  EXPECT_TRUE(cl.NoStop);
+}
+
+TEST(CommandLine, ProjectWinsOverList) {
+  CommandLine cl = ParseCommandLine({"/L", "x.lst", "/P", "y.vbp"});
+  EXPECT_TRUE(cl.HasProject);
+  EXPECT_TRUE(cl.HasList);
+  EXPECT_TRUE(cl.IsCommandLineRun());
+}
+
+TEST(CommandLine, LongOptions) {
+  CommandLine cl = ParseCommandLine({"--ini=/tmp/a.ini", "--project", "p.vbp", "--report", "--code",
+                                     "--help-dir", "/opt/help", "--version"});
+  EXPECT_TRUE(cl.HasIni);
+  EXPECT_EQ(cl.Ini, "/tmp/a.ini");
+  EXPECT_EQ(cl.Project, "p.vbp");
+  EXPECT_TRUE(cl.Report);
+  EXPECT_TRUE(cl.Code);
+  EXPECT_EQ(cl.HelpDir, "/opt/help");
+  EXPECT_TRUE(cl.Version);
+}
+
+TEST(CommandLine, UsageErrors) {
+  struct Case { std::vector<std::string> words; const char* error_part; };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown option"},
+      {{"/P"}, "needs an argument"},
+      {{"project.vbp"}, "unexpected argument"},
+      {{"/INI"}, "needs an argument"},
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = ParseCommandLine(c.words);
+    EXPECT_NE(cl.Error.find(c.error_part), std::string::npos) << cl.Error;
+  }
+}
+
+}  // namespace tlx

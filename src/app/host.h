@@ -1,0 +1,72 @@
+// The one interface through which the core talks to the person.
+//
+// Three implementations exist: the Qt windows (src/ui), a console host for
+// unattended runs (no question is asked; messages and progress go to standard
+// error) and a scripted host for tests (queued answers, recorded calls).
+//
+// Texts handed to a host are bytes: paths are the platform's (UTF-8 on
+// Linux), code taken from a project is in its ANSI code page. A host that
+// needs Unicode decides at its own boundary (see ui/qt_text.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tlx {
+
+// Icons and button sets of a message box, numbered like the VB constants the
+// program's messages were written for.
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class MsgButtons { OK = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// A rectangle in twips (1/1440 inch), the unit of every stored window place.
+struct TwipsRect {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const TwipsRect&) const = default;
+};
+
+// The fields of the status window (progress of a long pass).
+enum class StatusField { Action, File, Routine, Complete, AComplete };
+
+// The kind of a file or directory request.
+struct FileRequest {
+  std::string Title;
+  std::string StartDir;
+  std::string Filter;  // "Projects (*.vbp *.mak)" style, may be empty
+  bool Directory = false;
+  bool Save = false;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Shows a message and returns the button chosen.
+  virtual MsgResult MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                               const std::string& title) = 0;
+  // Asks for a line of text; nullopt when cancelled.
+  virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                              const std::string& default_text) = 0;
+  virtual void Beep() = 0;
+
+  // Status window.
+  virtual void SetStatus(StatusField field, const std::string& text) = 0;
+  // Lets pending user-interface events run, then sleeps for ms milliseconds.
+  virtual void Pause(int ms) = 0;
+
+  // The main window's project list.
+  virtual void SetProjectList(const std::vector<std::string>& lines) = 0;
+
+  // File and directory choosers; empty when nothing was chosen.
+  virtual std::string ChooseFile(const FileRequest& request) = 0;
+
+  // Opens a help topic of the help file.
+  virtual void ShowHelp(const std::string& help_file, int topic) = 0;
+
+  // The usable screen rectangle (not covered by panels or task bars).
+  virtual TwipsRect WorkArea() = 0;
+};
+
+}  // namespace tlx

@@ -1,0 +1,58 @@
+// A host for tests: answers come from queues filled by the test, and every
+// call is recorded so the test can check what the person would have seen.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+
+namespace tlx {
+
+struct RecordedMessage {
+  std::string Text;
+  MsgIcon Icon;
+  MsgButtons Buttons;
+  std::string Title;
+};
+
+struct RecordedInput {
+  std::string Prompt;
+  std::string Title;
+  std::string Default;
+};
+
+class ScriptedHost : public Host {
+ public:
+  // Queued answers, used in order. With an empty queue a message box answers
+  // its first button (OK, Abort, Yes or Retry) and an input box is cancelled.
+  std::deque<MsgResult> message_answers;
+  std::deque<std::optional<std::string>> input_answers;
+  std::deque<std::string> file_answers;
+
+  std::vector<RecordedMessage> messages;
+  std::vector<RecordedInput> inputs;
+  std::vector<std::pair<StatusField, std::string>> status;
+  std::vector<std::vector<std::string>> project_lists;
+  std::vector<FileRequest> file_requests;
+  std::vector<std::pair<std::string, int>> help_topics;
+  std::vector<int> pauses;
+  int beeps = 0;
+  TwipsRect work_area{0, 0, 15360, 11520};
+
+  MsgResult MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                       const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& default_text) override;
+  void Beep() override { ++beeps; }
+  void SetStatus(StatusField field, const std::string& text) override { status.emplace_back(field, text); }
+  void Pause(int ms) override { pauses.push_back(ms); }
+  void SetProjectList(const std::vector<std::string>& lines) override { project_lists.push_back(lines); }
+  std::string ChooseFile(const FileRequest& request) override;
+  void ShowHelp(const std::string& help_file, int topic) override { help_topics.emplace_back(help_file, topic); }
+  TwipsRect WorkArea() override { return work_area; }
+};
+
+}  // namespace tlx

@@ -1,0 +1,98 @@
+// Case folding and comparison of names. See collate.h.
+#include "text/collate.h"
+
+#include <array>
+
+namespace tlx {
+
+namespace {
+
+struct FoldTables {
+  std::array<unsigned char, 256> lower{};
+  std::array<unsigned char, 256> upper{};
+  FoldTables() {
+    for (int c = 0; c < 256; ++c) lower[c] = upper[c] = static_cast<unsigned char>(c);
+    auto pair = [this](int up, int low) {
+      lower[up] = static_cast<unsigned char>(low);
+      upper[low] = static_cast<unsigned char>(up);
+    };
+    for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
+    // Windows-1252: À-Þ and à-þ (but × and ÷), Š š, Œ œ, Ž ž, Ÿ ÿ.
+    for (int c = 0xC0; c <= 0xDE; ++c)
+      if (c != 0xD7) pair(c, c + 32);
+    pair(0x8A, 0x9A);
+    pair(0x8C, 0x9C);
+    pair(0x8E, 0x9E);
+    pair(0x9F, 0xFF);
+  }
+};
+
+const FoldTables& Tables() {
+  static const FoldTables tables;
+  return tables;
+}
+
+}  // namespace
+
+unsigned char FoldByte(unsigned char c) { return Tables().lower[c]; }
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const auto& low = Tables().lower;
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = low[static_cast<unsigned char>(a[i])];
+    unsigned char y = low[static_cast<unsigned char>(b[i])];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+size_t FindNoCase(std::string_view text, std::string_view find, size_t from) {
+  if (find.empty()) return from <= text.size() ? from : std::string_view::npos;
+  if (text.size() < find.size()) return std::string_view::npos;
+  const auto& low = Tables().lower;
+  unsigned char first = low[static_cast<unsigned char>(find[0])];
+  for (size_t i = from; i + find.size() <= text.size(); ++i) {
+    if (low[static_cast<unsigned char>(text[i])] != first) continue;
+    if (CompareNoCase(text.substr(i, find.size()), find) == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string ToLowerCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(Tables().lower[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+std::string ToUpperCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(Tables().upper[static_cast<unsigned char>(c)]);
+  return out;
+}
+
+size_t NoCaseHash::operator()(std::string_view s) const {
+  // FNV-1a over the folded bytes.
+  size_t h = 1469598103934665603ull;
+  const auto& low = Tables().lower;
+  for (char c : s) {
+    h ^= low[static_cast<unsigned char>(c)];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace tlx
