@@ -4,11 +4,13 @@
 // global, so a test can build as many as it needs.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/host.h"
 #include "app/options.h"
+#include "app/status.h"
 #include "app/vocabulary.h"
 
 namespace tlx {
@@ -38,6 +40,11 @@ struct App {
   CommandLine command_line;
   Vocabulary vocabulary;
   Options options;
+  StatusState status;
+
+  // The project being processed (empty between runs).
+  std::string CurrentProjectFile;
+  std::string CurrentProjectName;
 
   bool AbortFlag = false;
   bool Unattended = false;
@@ -45,6 +52,8 @@ struct App {
   bool HelpAvailable = false;
   std::string HelpDir;
   int ExitStatus = 0;  // what the process returns
+
+  std::FILE* ErrorLogHandle = nullptr;  // open between WriteErrorLog calls of one entry
 };
 
 }  // namespace tlx
