@@ -56,8 +56,9 @@ class Host {
   // Lets pending user-interface events run, then sleeps for ms milliseconds.
   virtual void Pause(int ms) = 0;
 
-  // The main window's project list.
+  // The main window's project list: replace all lines, or add one at the end.
   virtual void SetProjectList(const std::vector<std::string>& lines) = 0;
+  virtual void AddProjectListLine(const std::string& line) = 0;
 
   // File and directory choosers; empty when nothing was chosen.
   virtual std::string ChooseFile(const FileRequest& request) = 0;

@@ -35,7 +35,7 @@ class ScriptedHost : public Host {
   std::vector<RecordedMessage> messages;
   std::vector<RecordedInput> inputs;
   std::vector<std::pair<StatusField, std::string>> status;
-  std::vector<std::vector<std::string>> project_lists;
+  std::vector<std::string> project_list;
   std::vector<FileRequest> file_requests;
   std::vector<std::pair<std::string, int>> help_topics;
   std::vector<int> pauses;
@@ -49,7 +49,8 @@ class ScriptedHost : public Host {
   void Beep() override { ++beeps; }
   void SetStatus(StatusField field, const std::string& text) override { status.emplace_back(field, text); }
   void Pause(int ms) override { pauses.push_back(ms); }
-  void SetProjectList(const std::vector<std::string>& lines) override { project_lists.push_back(lines); }
+  void SetProjectList(const std::vector<std::string>& lines) override { project_list = lines; }
+  void AddProjectListLine(const std::string& line) override { project_list.push_back(line); }
   std::string ChooseFile(const FileRequest& request) override;
   void ShowHelp(const std::string& help_file, int topic) override { help_topics.emplace_back(help_file, topic); }
   TwipsRect WorkArea() override { return work_area; }

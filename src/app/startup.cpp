@@ -1,0 +1,230 @@
+// Start-up, command-line runs and exit. See startup.h.
+#include "app/startup.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/file_utils.h"
+#include "text/collate.h"
+
+namespace fs = std::filesystem;
+
+namespace tlx {
+
+const char* const ProgramVersion = " 6.01.32";
+const char* const ProgramName = "Trimlex Pro";
+
+namespace {
+
+const char* const kOptionsFileName = "TRIMLX.INI";
+const char* const kHelpFileName = "TRIMLX.HLP";
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(WhiteSpace);
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(WhiteSpace);
+  return s.substr(b, e - b + 1);
+}
+
+std::string FirstWord(const std::string& s) {
+  std::string t = Trim(s);
+  return t.substr(0, t.find_first_of(WhiteSpace));
+}
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return AddBackslash(fs::current_path(ec).string());
+  return AddBackslash(exe.parent_path().string());
+}
+
+std::string TempDirectory() {
+  for (const char* name : {"TEMP", "TMPDIR"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return AddBackslash(v);
+  }
+  return "/tmp/";
+}
+
+void RecordMachine(App& app, Host& host) {
+  Machine& m = app.machine;
+  if (m.ProgramDir.empty()) m.ProgramDir = ExecutableDir();
+  std::error_code ec;
+  m.StartDir = AddBackslash(fs::current_path(ec).string());
+  m.TempDir = TempDirectory();
+  m.WorkArea = host.WorkArea();
+  // No system profile here: the default printer is not known and the screen
+  // saver switch reads as off.
+  m.DefaultPrinter.clear();
+  m.SavedScreenSaveActive = "0";
+}
+
+// The /INI prompt loop: asked only when the options file named on the
+// command line does not exist. False when the person cancels.
+bool ConfirmOptionsFile(Host& host, std::string& name) {
+  for (;;) {
+    host.Beep();
+    std::optional<std::string> answer =
+        host.InputBox(name + " not found" + CrLf2 + "Enter a new ini file, enter to create with defaults, or cancel to quit.",
+                      "Whoops!", "DEFAULTS");
+    if (!answer || answer->empty()) return false;
+    if (EqualsNoCase(*answer, "DEFAULTS")) return true;
+    name = *answer;
+    if (FileExists(name)) return true;
+  }
+}
+
+}  // namespace
+
+std::string CommandLineOptionsFile(const App& app) {
+  if (app.command_line.HasIni) return FirstWord(app.command_line.Ini);
+  return app.machine.ProgramDir + kOptionsFileName;
+}
+
+bool StartUp(App& app, Host& host, InstanceLock& lock) {
+  if (app.machine.ProgramDir.empty()) app.machine.ProgramDir = ExecutableDir();
+  std::string options_file = CommandLineOptionsFile(app);
+
+  if (!AcquireInstanceLock(options_file, lock)) {
+    host.Beep();
+    host.MessageBox("Trimlex Pro is already running", MsgIcon::None, MsgButtons::OK, "Whoops!");
+    app.ExitStatus = 1;
+    return false;
+  }
+  if (app.command_line.HasIni && !FileExists(options_file) && !ConfirmOptionsFile(host, options_file)) {
+    app.ExitStatus = 1;
+    return false;
+  }
+
+  RecordMachine(app, host);
+  FillVocabulary(app.vocabulary);
+  app.options.Files[FileCurrentINI] = options_file;
+  app.options.Files[FileOrigINI] = options_file;
+  GetPut_CFG(CfgMode::Read, options_file, app.options, app.machine);
+  app.options.Files[FileOrigINI] = options_file;
+
+  app.HelpAvailable = FindHelpFile(app);
+
+  if (app.command_line.NoStop) app.options.NoStop = 1;
+  if (app.command_line.Report) app.options.BatchMode |= 1;
+  if (app.command_line.Code) app.options.BatchMode |= 2;
+  return true;
+}
+
+bool FindHelpFile(App& app) {
+  app.HelpDir.clear();
+  auto holds_help = [](const std::string& dir) { return FileExists(dir + kHelpFileName); };
+  if (app.command_line.HasHelpDir) {
+    std::string dir = AddBackslash(FirstWord(app.command_line.HelpDir));
+    if (holds_help(dir)) {
+      app.HelpDir = dir;
+      return true;
+    }
+  }
+  if (holds_help(app.machine.ProgramDir)) {
+    app.HelpDir = app.machine.ProgramDir;
+    return true;
+  }
+  // Along PATH the help system is given the bare name, so HelpDir stays empty.
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  while (!rest.empty()) {
+    size_t colon = rest.find(':');
+    std::string element = rest.substr(0, colon);
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    if (!element.empty() && holds_help(AddBackslash(element))) return true;
+  }
+  return false;
+}
+
+std::string CommandLineFileName(const std::string& name, bool is_list) {
+  if (name.find('.') != std::string::npos) return name;
+  for (const char* ext : is_list ? std::initializer_list<const char*>{".lst"}
+                                 : std::initializer_list<const char*>{".mak", ".vbp"}) {
+    if (FileExists(name + ext)) return name + ext;
+  }
+  return name;
+}
+
+bool RunCommandLineJob(App& app, Host& host) {
+  const CommandLine& cl = app.command_line;
+  if (!cl.HasProject && !cl.HasList) return false;
+  bool is_list = !cl.HasProject;
+  std::string name = CommandLineFileName(Trim(is_list ? cl.List : cl.Project), is_list);
+  if (!FileExists(name)) {
+    if (app.options.ErrorBeep) host.Beep();
+    host.MessageBox(name + " not found!", MsgIcon::Information, MsgButtons::OK, "Whoops!");
+    app.ExitStatus = 1;
+    return true;
+  }
+  std::error_code ec;
+  std::string full = fs::absolute(name, ec).lexically_normal().string();
+  if (ec) full = name;
+
+  if (is_list) {
+    app.options.Files[FileLatestList] = full;
+    host.AddProjectListLine("List file " + full + " found.");
+    host.AddProjectListLine("Batch runs over list files are not available in this version yet; nothing was analysed.");
+    return true;
+  }
+
+  app.Unattended = true;
+  app.CurrentProjectFile = full;
+  app.options.Dirs[DirProject] = ParentPath(full, 0);
+  std::ifstream in(full, std::ios::binary);
+  if (!in) {
+    host.MessageBox(full + " could not be read.", MsgIcon::Exclamation, MsgButtons::OK, "Whoops!");
+    app.ExitStatus = 1;
+    return true;
+  }
+  long long lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  host.AddProjectListLine("Project file " + full + " found (" + std::to_string(lines) + " lines).");
+  host.AddProjectListLine("Reading and analysing projects are not available in this version yet; nothing was analysed.");
+  return true;
+}
+
+bool InsideIDECheck(App& app, Host& host, const std::string& owner_class_name, bool complain) {
+  bool inside = FindNoCase(owner_class_name.substr(0, 32), "ThunderMain") != std::string::npos;
+  if (inside && complain && !app.options.NoStop) {
+    if (app.options.ErrorBeep) host.Beep();
+    host.MessageBox("Can't call VB when TLX is running within it.", MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+    app.AbortFlag = true;
+  }
+  return inside;
+}
+
+void NewVersionHelp(App& app, Host& host) {
+  const int stamp = 601;  // 100 times the program's version number
+  if (!app.HelpAvailable || stamp <= app.options.Init) return;
+  host.ShowHelp(app.HelpDir + kHelpFileName, 400);
+  app.options.Init = stamp;
+  host.Pause(10);
+}
+
+bool ExitProgram(App& app, Host& host) {
+  Options& o = app.options;
+  std::string target = o.Files[FileCurrentINI];
+  if (!EqualsNoCase(ShortPath(o.Files[FileCurrentINI]), ShortPath(o.Files[FileOrigINI]))) {
+    FileRequest request;
+    request.Title = "Save Options As";
+    request.StartDir = ParentPath(o.Files[FileCurrentINI], 0);
+    request.Filter = "Options files (*.ini *.INI)";
+    request.Save = true;
+    target = host.ChooseFile(request);
+  }
+  bool ok = true;
+  if (!target.empty() && !GetPut_CFG(CfgMode::Write, target, o, app.machine)) {
+    host.MessageBox("The options could not be written to " + target + ".", MsgIcon::Exclamation, MsgButtons::OK,
+                    "Whoops!");
+    ok = false;
+  }
+  std::error_code ec;
+  fs::current_path(app.machine.StartDir, ec);
+  return ok;
+}
+
+}  // namespace tlx
