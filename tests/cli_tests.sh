@@ -1,2 +1,50 @@
-#!/bin/sh
-exit 0
+#!/usr/bin/env bash
+# The program run from a shell as a person or a script would: switches, exit
+# statuses, messages, and the unattended run on the sample project.
+# Usage: cli_tests.sh TRIMLEX SOURCE_DIR
+set -u
+exe=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR"
+ini=$work/test.ini
+: > "$ini"
+passed=0
+failed=0
+
+check() {  # check NAME EXPECTED_STATUS PATTERN -- COMMAND...
+  local name=$1 want=$2 pattern=$3
+  shift 4
+  local out status
+  out=$("$@" 2>&1)
+  status=$?
+  if [ "$status" -ne "$want" ]; then
+    echo "FAIL $name: exit status $status, expected $want"; echo "$out" | sed 's/^/    /'
+    failed=$((failed + 1))
+  elif [ -n "$pattern" ] && ! grep -q -- "$pattern" <<<"$out"; then
+    echo "FAIL $name: output lacks '$pattern'"; echo "$out" | sed 's/^/    /'
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+check version 0 "^Trimlex Pro 6.01.32$" -- "$exe" --version
+check help 0 "/P, --project FILE" -- "$exe" --help
+check unknown-option 2 "unknown option '--bogus'" -- "$exe" --bogus
+check missing-argument 2 "needs an argument" -- "$exe" --ini "$ini" /P
+check sample-project 0 "Sample.vbp" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+check sample-without-extension 0 "Sample.vbp" -- "$exe" --ini "$ini" --project "$src/examples/sample/Sample"
+check missing-project 1 "nothing.vbp not found!" -- "$exe" --ini "$ini" /p "$work/nothing.vbp"
+# A path holding "/p" and "/l" is a path, not a switch.
+mkdir -p "$work/projects/lists"
+check path-is-no-switch 1 "$work/projects/lists/all.lst not found!" -- "$exe" --ini "$ini" /L "$work/projects/lists/all.lst"
+check missing-ini-unattended 1 "not found" -- "$exe" /INI "$work/none.ini" /P "$src/examples/sample/Sample.vbp"
+# The options file is written at exit and keeps the switches given.
+check switches-saved 0 "" -- "$exe" --ini "$ini" /NOS /P "$src/examples/sample/Sample.vbp"
+if grep -q "NoStop=Yes" "$ini"; then passed=$((passed + 1)); else echo "FAIL switches-saved: NoStop=Yes not in options file"; failed=$((failed + 1)); fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
