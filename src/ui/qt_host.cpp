@@ -1,0 +1,174 @@
+// The Qt host. See qt_host.h.
+#include "ui/qt_host.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <chrono>
+#include <thread>
+
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/twips.h"
+
+namespace tlx {
+
+namespace {
+
+// A message box that a Yes/No or Abort/Retry/Ignore set makes answerable
+// only by a button: Escape and the title bar's close button do nothing. Qt
+// would otherwise take No or Abort for them.
+class ProgramMessageBox : public QMessageBox {
+ public:
+  ProgramMessageBox(QWidget* parent, bool button_only) : QMessageBox(parent), button_only_(button_only) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (button_only_ && event->matches(QKeySequence::Cancel)) return;
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (button_only_) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+
+ private:
+  bool button_only_;
+};
+
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The buttons of a set in the order shown; the first is the default except
+// where noted.
+std::vector<QMessageBox::StandardButton> QtButtons(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::OK: return {QMessageBox::Ok};
+    case MsgButtons::OKCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    case MsgButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case MsgButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+    case MsgButtons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+  }
+  return {QMessageBox::Ok};
+}
+
+MsgResult ResultOf(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return MsgResult::OK;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    case QMessageBox::Abort: return MsgResult::Abort;
+    case QMessageBox::Retry: return MsgResult::Retry;
+    case QMessageBox::Ignore: return MsgResult::Ignore;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+  }
+  return MsgResult::Cancel;
+}
+
+// Texts for display: the program breaks lines with CrLf.
+QString DisplayText(const std::string& text) {
+  QString shown = ToQString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+}  // namespace
+
+QWidget* QtHost::dialogParent() const {
+  QWidget* window = main_window_;
+  return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
+MsgResult QtHost::MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                             const std::string& title) {
+  bool button_only = buttons == MsgButtons::YesNo || buttons == MsgButtons::AbortRetryIgnore;
+  ProgramMessageBox box(dialogParent(), button_only);
+  box.setIcon(QtIcon(icon));
+  box.setWindowTitle(ToQString(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(DisplayText(text));
+  std::vector<QMessageBox::StandardButton> set = QtButtons(buttons);
+  for (QMessageBox::StandardButton button : set) box.addButton(button);
+  box.setDefaultButton(buttons == MsgButtons::AbortRetryIgnore ? QMessageBox::Retry : set.front());
+  return ResultOf(box.exec());
+}
+
+std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std::string& title,
+                                            const std::string& default_text) {
+  QInputDialog dialog(dialogParent());
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(ToQString(title));
+  dialog.setLabelText(DisplayText(prompt));
+  dialog.setTextValue(ToQString(default_text));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return FromQString(dialog.textValue());
+}
+
+void QtHost::Beep() { QApplication::beep(); }
+
+const std::string& QtHost::statusText(StatusField field) const {
+  return status_texts_[static_cast<std::size_t>(field)];
+}
+
+void QtHost::SetStatus(StatusField field, const std::string& text) {
+  // The status window is not built yet; it will show these texts.
+  status_texts_[static_cast<std::size_t>(field)] = text;
+}
+
+void QtHost::Pause(int ms) {
+  QCoreApplication::processEvents();
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void QtHost::SetProjectList(const std::vector<std::string>& lines) {
+  if (main_window_ != nullptr) main_window_->setProjectList(lines);
+}
+
+void QtHost::AddProjectListLine(const std::string& line) {
+  if (main_window_ != nullptr) main_window_->addProjectListLine(line);
+}
+
+std::string QtHost::ChooseFile(const FileRequest& request) {
+  QFileDialog dialog(dialogParent(), ToQString(request.Title), ToQString(request.StartDir));
+  if (request.Directory) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.Filter.empty()) dialog.setNameFilter(ToQString(request.Filter));
+  }
+  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return {};
+  return FromQString(chosen.front());
+}
+
+void QtHost::ShowHelp(const std::string& help_file, int topic) {
+  // There is no help viewer on this platform yet: the request shows nothing.
+}
+
+TwipsRect QtHost::WorkArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  return RectToTwips(screen->availableGeometry(), DpiOf(screen));
+}
+
+}  // namespace tlx

@@ -1,0 +1,54 @@
+// The Qt host: how the core's questions, messages and progress reach the
+// person when the program runs with its windows.
+//
+// Message boxes keep the behaviour the program's messages were written for:
+// the first button is the default, except Retry in an Abort/Retry/Ignore box;
+// Escape answers Cancel where the box has it and OK in a box with OK alone,
+// and does nothing in Yes/No and Abort/Retry/Ignore boxes, which must be
+// answered with a button. Texts cross the boundary through qt_text.h.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+
+class QWidget;
+
+namespace tlx {
+
+class MainWindow;
+
+class QtHost : public Host {
+ public:
+  // The main window receives the project list and parents the dialogs while
+  // it is visible; nullptr detaches it.
+  void attachMainWindow(MainWindow* window) { main_window_ = window; }
+  MainWindow* mainWindow() const { return main_window_; }
+
+  // The last text set for each field of the status window.
+  const std::string& statusText(StatusField field) const;
+
+  MsgResult MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
+                       const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& default_text) override;
+  void Beep() override;
+  void SetStatus(StatusField field, const std::string& text) override;
+  void Pause(int ms) override;
+  void SetProjectList(const std::vector<std::string>& lines) override;
+  void AddProjectListLine(const std::string& line) override;
+  std::string ChooseFile(const FileRequest& request) override;
+  void ShowHelp(const std::string& help_file, int topic) override;
+  TwipsRect WorkArea() override;
+
+ private:
+  QWidget* dialogParent() const;
+
+  MainWindow* main_window_ = nullptr;
+  std::array<std::string, 5> status_texts_;  // indexed by StatusField
+};
+
+}  // namespace tlx
