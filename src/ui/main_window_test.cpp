@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -423,16 +422,18 @@ void MainWindowTest::messageBoxShowsTextAsWritten() {
                      IconCase{tlx::MsgIcon::Exclamation, QMessageBox::Warning},
                      IconCase{tlx::MsgIcon::Information, QMessageBox::Information}}) {
     QMessageBox::Icon icon{};
+    Qt::TextFormat format{};
     QString text, title;
     OnNextDialog<QMessageBox>([&](QMessageBox* box) {
       icon = box->icon();
       text = box->text();
       title = box->windowTitle();
-      QVERIFY(box->textFormat() == Qt::PlainText);
+      format = box->textFormat();
       box->button(QMessageBox::Ok)->click();
     });
     host.MessageBox("<b>TipoA\xE7\xE3o</b> not found!\r\n\r\nNext line", c.icon, MsgButtons::OK, "Whoops!");
     QCOMPARE(icon, c.expected);
+    QCOMPARE(format, Qt::PlainText);
     QCOMPARE(text, QString::fromUtf8(u8"<b>TipoAção</b> not found!\n\nNext line"));
     QCOMPARE(title, QString("Whoops!"));
   }
@@ -522,17 +523,13 @@ void MainWindowTest::chooseFile() {
       dialog->reject();
       return;
     }
-    // The dialog lists the directory in the background and may reset its
-    // selection when the listing arrives; choose after that.
-    auto* model = dialog->findChild<QFileSystemModel*>();
-    QVERIFY(model != nullptr);
-    QVERIFY(QTest::qWaitFor([&] { return model->rowCount(model->index(start.path())) > 0; }));
     // Typed into the name field, as a person would.
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(name != nullptr);
-    name->setText(choice);
-    QMetaObject::invokeMethod(dialog, "accept");
-    if (dialog->isVisible()) dialog->reject();  // refused: the test fails below
+    if (name != nullptr) {
+      name->setText(choice);
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+    if (dialog->isVisible()) dialog->reject();  // refused: the comparison below fails
   });
   tlx::QtHost host;
   std::string chosen = host.ChooseFile(request);
