@@ -40,8 +40,10 @@ MainWindow::MainWindow(App& app, QtHost& host, QWidget* parent)
   lblInfo->setObjectName("lblInfo");
   lstProject = new QListWidget(central);
   lstProject->setObjectName("lstProject");
+  lblInfo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   layout->addWidget(lblInfo);
   layout->addWidget(lstProject, 1);
+  layout->addStretch();  // keeps the label at the top while the list is hidden
   setCentralWidget(central);
 
   lstProject->hide();
