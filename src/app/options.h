@@ -186,8 +186,14 @@ enum class CfgMode { Read = 0, Write = 1 };
 // Reads every key of the options file into options (CfgMode::Read) or writes
 // every key from options into it (CfgMode::Write). file is a native path.
 // machine supplies the defaults that depend on the machine (TEMP, the program
-// directory, the start directory, the work area). Returns false when writing
-// failed (the file could not be created or replaced).
+// directory, the start directory, the work area). A missing file reads as
+// all defaults. Returns false when writing failed (the file could not be read
+// back for its other sections, or could not be created or replaced; the old
+// file is then left as it was) or when an existing file could not be read
+// (every option then holds its default). Malformed lines never stop it: what
+// can be read is read. Callers run it under the error trap as "GetPut_CFG";
+// after a read they hand the file to the object-library catalogue, which
+// reads the TypeLibraries section (never touched here).
 bool GetPut_CFG(CfgMode mode, const std::string& file, Options& options, const Machine& machine);
 
 // Recomputes MarginText, RuleLine, NewLineMargin and ReportContentTotal.
