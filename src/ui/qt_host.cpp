@@ -14,6 +14,7 @@
 
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/status_window.h"
 #include "ui/twips.h"
 
 namespace tlx {
@@ -128,8 +129,8 @@ const std::string& QtHost::statusText(StatusField field) const {
 }
 
 void QtHost::SetStatus(StatusField field, const std::string& text) {
-  // The status window is not built yet; it will show these texts.
   status_texts_[static_cast<std::size_t>(field)] = text;
+  if (status_window_ != nullptr) status_window_->fieldChanged(field, text);
 }
 
 void QtHost::Pause(int ms) {

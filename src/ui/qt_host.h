@@ -20,6 +20,7 @@ class QWidget;
 namespace tlx {
 
 class MainWindow;
+class StatusWindow;
 
 class QtHost : public Host {
  public:
@@ -27,6 +28,10 @@ class QtHost : public Host {
   // it is visible; nullptr detaches it.
   void attachMainWindow(MainWindow* window) { main_window_ = window; }
   MainWindow* mainWindow() const { return main_window_; }
+
+  // The Status window receives every status field; nullptr detaches it.
+  void attachStatusWindow(StatusWindow* window) { status_window_ = window; }
+  StatusWindow* statusWindow() const { return status_window_; }
 
   // The last text set for each field of the status window.
   const std::string& statusText(StatusField field) const;
@@ -48,6 +53,7 @@ class QtHost : public Host {
   QWidget* dialogParent() const;
 
   MainWindow* main_window_ = nullptr;
+  StatusWindow* status_window_ = nullptr;
   std::array<std::string, 5> status_texts_;  // indexed by StatusField
 };
 
