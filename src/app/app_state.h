@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/status.h"
 #include "app/vocabulary.h"
+#include "app/word_lists.h"
 
 namespace tlx {
 
@@ -41,6 +42,7 @@ struct App {
   Vocabulary vocabulary;
   Options options;
   StatusState status;
+  WordLists words;  // the reserved-word and debug-statement lists
 
   // The project being processed (empty between runs).
   std::string CurrentProjectFile;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/file_utils.h"
+#include "app/word_lists.h"
 #include "text/collate.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +106,7 @@ bool StartUp(App& app, Host& host, InstanceLock& lock) {
   app.options.Files[FileOrigINI] = options_file;
   GetPut_CFG(CfgMode::Read, options_file, app.options, app.machine);
   app.options.Files[FileOrigINI] = options_file;
+  if (!ReadWordLists(app, host)) return false;
 
   app.HelpAvailable = FindHelpFile(app);
 

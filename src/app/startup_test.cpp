@@ -19,6 +19,7 @@ struct StartUpFixture : ::testing::Test {
   void SetUp() override {
     setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
     app.machine.ProgramDir = dir.path() + "/";
+    test::WriteFile(dir / "ResWords.lst", "print\r\n");  // start-up needs a reserved-word list
   }
   void TearDown() override { ReleaseInstanceLock(lock); }
   void Args(std::vector<std::string> words) { app.command_line = ParseCommandLine(words); }
