@@ -1,7 +1,10 @@
 // The console host. See console_host.h.
 #include "app/console_host.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace tlx {
 
@@ -32,6 +35,39 @@ const char* AnswerWord(MsgResult r) {
   return "";
 }
 
+int TerminalColumns(std::FILE* stream) {
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS")) {
+    int value = std::atoi(columns);
+    if (value > 0) return value;
+  }
+  return 80;
+}
+
+// The first n characters of text (a UTF-8 character counts once).
+std::string FirstCharacters(const std::string& text, int n) {
+  int count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    if (!continuation && count++ == n) return text.substr(0, i);
+  }
+  return text;
+}
+
+// A field's text on one line: control characters become blanks.
+std::string OneLine(const std::string& text) {
+  std::string line = text;
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return line;
+}
+
+// "  5%" style: the run's percentage right-aligned in four places.
+std::string Padded(const std::string& percent, size_t width) {
+  return percent.size() < width ? std::string(width - percent.size(), ' ') + percent : percent;
+}
+
 }  // namespace
 
 std::string ConsoleText(const std::string& text) {
@@ -44,8 +80,11 @@ std::string ConsoleText(const std::string& text) {
   return out;
 }
 
-ConsoleHost::ConsoleHost(std::FILE* err, std::FILE* out, int terminal)
-    : err_(err), out_(out), terminal_(terminal < 0 ? isatty(fileno(err)) != 0 : terminal != 0) {}
+ConsoleHost::ConsoleHost(std::FILE* err, std::FILE* out, int terminal, int columns)
+    : err_(err),
+      out_(out),
+      terminal_(terminal < 0 ? isatty(fileno(err)) != 0 : terminal != 0),
+      columns_(columns > 0 ? columns : terminal_ ? TerminalColumns(err) : 80) {}
 
 ConsoleHost::~ConsoleHost() { ClearProgressLine(); }
 
@@ -57,6 +96,7 @@ MsgResult ConsoleHost::MessageBox(const std::string& text, MsgIcon icon, MsgButt
   MsgResult answer = SafeAnswer(buttons);
   if (buttons != MsgButtons::OK) std::fprintf(err_, "(unattended run: answered %s)\n", AnswerWord(answer));
   std::fflush(err_);
+  DrawProgressLine();
   return answer;
 }
 
@@ -66,46 +106,62 @@ std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt, cons
   std::fprintf(err_, "%s%s%s\n(unattended run: no answer given)\n", title.empty() ? "" : title.c_str(),
                title.empty() ? "" : ": ", ConsoleText(prompt).c_str());
   std::fflush(err_);
+  DrawProgressLine();
   return std::nullopt;
 }
 
 void ConsoleHost::SetStatus(StatusField field, const std::string& text) {
+  std::string line = OneLine(text);
   switch (field) {
     case StatusField::Action:
-      if (text == action_) return;
-      action_ = text;
-      file_.clear();
+      if (line == action_) return;
+      action_ = line;
+      file_.clear();  // the file of the previous pass
       complete_.clear();
       break;
     case StatusField::File:
-      if (text == file_) return;
-      file_ = text;
+      if (line == file_) return;
+      file_ = line;
       break;
     case StatusField::Complete:
-      if (text == complete_) return;
-      complete_ = text;
-      if (!terminal_) return;  // plain lines carry actions and files only
+      if (line == complete_) return;
+      complete_ = line;
       break;
-    case StatusField::Routine:
-    case StatusField::AComplete: return;
+    case StatusField::AComplete:
+      if (line == "shrink" || line == "restore" || line == overall_) return;
+      overall_ = line;
+      break;
+    case StatusField::Routine: return;
   }
+  if (terminal_) {
+    DrawProgressLine();
+    return;
+  }
+  if (field == StatusField::Complete || field == StatusField::AComplete || action_.empty()) return;
+  std::string plain = ProgressText(false);
+  if (plain == last_plain_line_) return;
+  last_plain_line_ = plain;
+  std::fprintf(err_, "%s\n", plain.c_str());
+  std::fflush(err_);
+}
+
+std::string ConsoleHost::ProgressText(bool with_pass_percent) const {
+  std::string line;
+  if (!overall_.empty()) line = "[" + Padded(overall_, 4) + "] ";
+  line += action_;
+  if (with_pass_percent && !complete_.empty()) line += " " + complete_;
+  if (!file_.empty()) line += ": " + file_;
+  return line;
+}
+
+void ConsoleHost::DrawProgressLine() {
+  if (!terminal_) return;
   if (action_.empty() && file_.empty()) {
     ClearProgressLine();
     return;
   }
-  if (terminal_) {
-    DrawProgressLine();
-  } else if (field != StatusField::Complete) {
-    std::fprintf(err_, "%s%s%s\n", action_.c_str(), file_.empty() ? "" : ": ", file_.c_str());
-    std::fflush(err_);
-  }
-}
-
-void ConsoleHost::DrawProgressLine() {
-  std::string line = action_;
-  if (!file_.empty()) line += ": " + file_;
-  if (!complete_.empty()) line += " " + complete_;
-  if (line.size() > 200) line.resize(200);
+  // One column short of the width, so the terminal never wraps the line.
+  std::string line = FirstCharacters(ProgressText(true), columns_ > 1 ? columns_ - 1 : 1);
   std::fprintf(err_, "\r%s\x1b[K", line.c_str());
   std::fflush(err_);
   line_shown_ = true;
@@ -123,9 +179,11 @@ void ConsoleHost::SetProjectList(const std::vector<std::string>& lines) {
 }
 
 void ConsoleHost::AddProjectListLine(const std::string& line) {
+  bool shown = line_shown_;
   ClearProgressLine();
   std::fprintf(out_, "%s\n", ConsoleText(line).c_str());
   std::fflush(out_);
+  if (shown) DrawProgressLine();
 }
 
 }  // namespace tlx

@@ -2,9 +2,20 @@
 //
 // Messages go to standard error with their title; a question is answered
 // with its safe choice (No, Cancel or Abort) and the answer is said. Lines of
-// the project list, the run's results, go to standard output. Progress goes
-// to standard error: one updating line on a terminal, plain lines when
-// standard error is a file or a pipe.
+// the project list, the run's results, go to standard output.
+//
+// Progress goes to standard error in a form a person can follow. It shows
+// the run's percentage (AComplete), the pass (Action), the pass's percentage
+// (Complete) and the file at hand:
+//
+//   [ 35%] Reading Routines 45%: Form1.frm
+//
+// On a terminal that is one line, rewritten in place as the fields change,
+// cut to the terminal's width, taken away before a message or a result line
+// is printed and drawn again after it. When standard error is a file or a
+// pipe, a plain line is written for each new action and each new file (the
+// pass percentages, which change many times a second, are left out there).
+// Routine and the "shrink" and "restore" commands are not shown.
 #pragma once
 
 #include <cstdio>
@@ -17,8 +28,9 @@ namespace tlx {
 class ConsoleHost : public Host {
  public:
   // err and out default to the process's standard streams; terminal says
-  // whether err is a terminal (detected when not given).
-  explicit ConsoleHost(std::FILE* err = stderr, std::FILE* out = stdout, int terminal = -1);
+  // whether err is a terminal and columns how wide it is (both detected when
+  // not given).
+  explicit ConsoleHost(std::FILE* err = stderr, std::FILE* out = stdout, int terminal = -1, int columns = 0);
   ~ConsoleHost() override;
 
   MsgResult MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
@@ -35,14 +47,17 @@ class ConsoleHost : public Host {
   TwipsRect WorkArea() override { return {0, 0, 1024 * 15, 768 * 15}; }
 
  private:
+  std::string ProgressText(bool with_pass_percent) const;
   void ClearProgressLine();
   void DrawProgressLine();
 
   std::FILE* err_;
   std::FILE* out_;
   bool terminal_;
+  int columns_;
   bool line_shown_ = false;
-  std::string action_, file_, complete_;
+  std::string action_, file_, complete_, overall_;
+  std::string last_plain_line_;
 };
 
 // Turns the CrLf line ends of a message into the platform's "\n".
