@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/app_state.h"
+#include "app/status.h"
 #include "text/collate.h"
 
 namespace tlx {
@@ -128,7 +129,7 @@ std::string ErrorLogPath(const App& app) { return app.machine.ProgramDir + kErro
 TrapChoice ErrorTrap(App& app, Host& host, const ErrorDetails& error, const std::string& code_line,
                      const std::string& procedure) {
   std::string status = StatusBlock(app);
-  if (!app.status.Visible) app.status = StatusState{};  // the Status window is closed
+  if (!app.status.Visible) CloseStatus(app, host);
 
   std::string block = "\"" + error.Description + "\", Error Code" + NumberText(error.Number) + CrLf;
   if (!procedure.empty()) block += "The Error Occurred in TLX's \"" + procedure + "\" Procedure" + CrLf;
