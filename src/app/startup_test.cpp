@@ -125,7 +125,8 @@ TEST_F(StartUpFixture, ProjectRunIsUnattendedAndSetsTheProjectDirectory) {
   test::WriteFile(dir / "p/Proj.vbp", "Type=Exe\r\n");
   Args({"/p", dir / "p/Proj"});
   ASSERT_TRUE(StartUp(app, host, lock));
-  EXPECT_FALSE(RunCommandLineJob(App{}, host));  // no /P or /L: the window opens
+  App window_run;
+  EXPECT_FALSE(RunCommandLineJob(window_run, host));  // no /P or /L: the window opens
   EXPECT_TRUE(RunCommandLineJob(app, host));
   EXPECT_TRUE(app.Unattended);
   EXPECT_EQ(app.options.Dirs[DirProject], dir / "p/");
