@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace tlx::test {
 
 TempDir::TempDir() {
-  std::string templ = (fs::temp_directory_path() / "tlxtest.XXXXXX").string();
+  std::string templ = (fs::temp_directory_path() / "tlxtest-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   path_ = templ;
 }

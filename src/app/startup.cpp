@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/error_trap.h"
 #include "app/file_utils.h"
+#include "platform/wine_prefix.h"
 #include "app/word_lists.h"
 #include "text/collate.h"
 
@@ -57,6 +59,11 @@ void RecordMachine(App& app, Host& host) {
   m.StartDir = AddBackslash(fs::current_path(ec).string());
   m.TempDir = TempDirectory();
   m.WorkArea = host.WorkArea();
+  // The Wine prefix stands for the Windows installation; without one both
+  // directories stay empty.
+  WinePrefix prefix = WinePrefix::Find(ProcessWineEnvironment());
+  m.WindowsDir = prefix.WindowsDir();
+  m.SystemDir = prefix.SystemDir();
   // No system profile here: the default printer is not known and the screen
   // saver switch reads as off.
   m.DefaultPrinter.clear();
@@ -104,7 +111,7 @@ bool StartUp(App& app, Host& host, InstanceLock& lock) {
   FillVocabulary(app.vocabulary);
   app.options.Files[FileCurrentINI] = options_file;
   app.options.Files[FileOrigINI] = options_file;
-  GetPut_CFG(CfgMode::Read, options_file, app.options, app.machine);
+  RunStep(app, host, "GetPut_CFG", [&] { GetPut_CFG(CfgMode::Read, options_file, app.options, app.machine); });
   app.options.Files[FileOrigINI] = options_file;
   if (!ReadWordLists(app, host)) return false;
 
@@ -144,9 +151,10 @@ bool FindHelpFile(App& app) {
 
 std::string CommandLineFileName(const std::string& name, bool is_list) {
   if (name.find('.') != std::string::npos) return name;
-  for (const char* ext : is_list ? std::initializer_list<const char*>{".lst"}
-                                 : std::initializer_list<const char*>{".mak", ".vbp"}) {
-    if (FileExists(name + ext)) return name + ext;
+  static const char* const kListExtensions[] = {".lst", nullptr};
+  static const char* const kProjectExtensions[] = {".mak", ".vbp", nullptr};
+  for (const char* const* ext = is_list ? kListExtensions : kProjectExtensions; *ext; ++ext) {
+    if (FileExists(name + *ext)) return name + *ext;
   }
   return name;
 }
