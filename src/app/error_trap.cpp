@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/app_state.h"
+#include "app/file_utils.h"
 #include "app/status.h"
 #include "text/collate.h"
 
@@ -202,10 +203,7 @@ void ErrorLogLine(App& app, const std::string& line) {
 void WriteDebugLog(App& app, const std::string& text) {
   if (app.options.DebugMode == 0) return;
   std::string path = app.options.Files[app.Unattended ? FileBatchDebugOutput : FileDebugOutput];
-  if (StartsWithNoCase(path, "$Project") && !app.CurrentProjectFile.empty()) {
-    std::string project_dir = std::filesystem::path(app.CurrentProjectFile).parent_path().string();
-    path = project_dir + path.substr(8);
-  }
+  if (!app.CurrentProjectFile.empty()) path = ResolveProjectDir(ParentPath(app.CurrentProjectFile, 1), path);
   if (path.empty()) return;
   if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
     WriteLine(f, text);
