@@ -1,0 +1,104 @@
+// The project being processed: the project file's description, its settings,
+// its ordered list of source files (ProjectFile entries, 1-based) and the
+// object and reference libraries it names.
+//
+// GetVBProject (project_reader.h) fills these records; every later pass reads
+// them. Paths are native (see platform/win_path.h for how the Windows paths
+// of a project file are resolved).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/word_lists.h"
+
+namespace tlx {
+
+// The description of one file.
+struct FileSpec {
+  std::string Path;          // full native path
+  std::string Dir;           // directory without trailing separator ("/" for the root)
+  std::string BaseName;      // file name without extension
+  std::string Ext;           // extension without the dot, as written
+  std::string CompanionExt;  // ".frx", ".ctx", ".pgx", ".dox" or empty
+  std::string FileName;      // file name with extension
+  double Modified = 0;       // last-write time as a VB date (days since 1899-12-30); 0 when missing
+  std::int32_t Size = 0;     // bytes
+  std::int32_t Lines = 0;    // CountFileLines; 0 for binary files
+};
+
+// Entry kinds; equal to the FileKindNames indexes.
+enum EntryKind {
+  KindForm = 1, KindUserControl = 2, KindPropertyPage = 3, KindUserDocument = 4,
+  KindClass = 5, KindModule = 6, KindCustomControl = 7
+};
+
+// One Object or Reference line of a project file and its registry facts.
+struct LibraryRef {
+  std::string ClassId;
+  std::string LibId;
+  std::string ProgId;
+  std::string LibVersion;
+  std::string Lcid;
+  std::string Server16, Server32;
+  std::string TypeLib16, TypeLib32;
+  std::string Cache16, Cache32;
+  std::string Description;
+  bool Used = false;
+  std::int32_t ProjectLine = 0;
+  std::string LineText;
+};
+
+struct ProjectFile {
+  FileSpec Spec;
+  std::int32_t Kind = 0;
+  bool IsText = false;
+  bool WasText = false;
+  bool HasDesigner = false;
+  std::string ObjectName;
+  bool IsStartup = false;
+  std::int32_t ProjectLine = 0;
+  std::string DefTypeMap = std::string(27, static_cast<char>(8));
+};
+
+constexpr int kFirstSettingKey = 10;   // ProjectKeys 10 to 63 are settings
+constexpr int kLastSettingKey = 63;    // 63 OtherSpecs
+constexpr int kSettingCount = kLastSettingKey - kFirstSettingKey + 1;  // 54
+constexpr int kItemCountSlots = 25;
+
+struct Project {
+  FileSpec Spec;  // the project file
+  std::int32_t EntryCount = 0;
+  std::int32_t CodeFileCount = 0;
+  std::int32_t FormCount = 0, UserControlCount = 0, PropPageCount = 0, UserDocCount = 0;
+  std::int32_t ClassCount = 0, ModuleCount = 0, CustomControlCount = 0;
+  std::int32_t DesignerCount = 0;
+  std::int32_t BinaryFileCount = 0;
+  std::int32_t ObjectCount = 0, ReferenceCount = 0;
+  std::int32_t StartupIndex = 0;
+  std::int32_t MaxNameLength = 8, MaxPathLength = 8;
+  std::array<std::int64_t, kItemCountSlots> ItemCounts{};  // 23 total bytes, 24 total lines
+  std::array<std::string, 3> ExePath;                      // sets 1 and 2; index 0 unused
+  std::int32_t Version = -1;                               // 2 to 5; -1 undetermined
+  std::string ProjectType = "Exe";
+  std::int32_t ProjectTypeIndex = 1;                       // 1 Exe, 2 OleExe, 3 OleDll, 4 Control
+  std::string StartupObject;
+  // Settings[set][key - 10] with set 1 plain and "16" keys, set 2 "32" keys;
+  // index 0 of the outer array unused.
+  std::array<std::array<std::string, kSettingCount>, 3> Settings;
+  std::array<std::array<std::int32_t, kSettingCount>, 3> SettingLine{};
+
+  std::vector<ProjectFile> Entries = std::vector<ProjectFile>(1);       // 1-based
+  std::vector<LibraryRef> ObjectLibraries = std::vector<LibraryRef>(1);     // 1-based
+  std::vector<LibraryRef> ReferenceLibraries = std::vector<LibraryRef>(1);  // 1-based
+  std::vector<std::int32_t> EntryKinds = std::vector<std::int32_t>(1);      // 1-based
+
+  // Conditional-compilation names: record 0 "None", then "Win16", "Win32"
+  // and the names of the CondComp setting, in IsOnTable order.
+  NameList CompileConstantTable;
+  int CompileConstantCount = 0;
+};
+
+}  // namespace tlx
