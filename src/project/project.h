@@ -51,6 +51,14 @@ struct LibraryRef {
   std::string LineText;
 };
 
+// The values of a module's Attribute lines.
+struct ModuleAttributeValues {
+  std::string VB_Name, VB_Base, VB_Description;
+  std::int32_t VB_Creatable = 0, VB_Customizable = 0, VB_Exposed = 0, VB_GlobalNameSpace = 0,
+               MultiUser = 0, VB_PredeclaredId = 0, VB_TemplateDerived = 0;
+  std::int32_t VB_HelpID = 0;
+};
+
 struct ProjectFile {
   FileSpec Spec;
   std::int32_t Kind = 0;
@@ -61,6 +69,19 @@ struct ProjectFile {
   bool IsStartup = false;
   std::int32_t ProjectLine = 0;
   std::string DefTypeMap = std::string(27, static_cast<char>(8));
+
+  // Filled by the analysis (declaration extraction and routine reading).
+  std::array<std::int32_t, 16> ItemsPerFile{};
+  std::int32_t FirstEvent = 0, EventCount = 0;
+  std::int32_t CodeOffset = 0, CodeStartLine = 0;
+  std::int32_t FirstProcedureOffset = 0;
+  std::int32_t OptionExplicit = 0, OptionCompareText = 0, OptionBase = 0, OptionPrivateModule = 0;
+  std::int32_t OptionExplicitLine = 0, OptionCompareLine = 0, OptionBaseLine = 0, OptionPrivateLine = 0;
+  std::int32_t RefCount = 0;
+  std::string XrefText;
+  std::string DefLines;  // line numbers of Def statements, each followed by ","
+  ModuleAttributeValues ModuleAttributes;
+  std::int32_t ImplementsCount = 0;
 };
 
 constexpr int kFirstSettingKey = 10;   // ProjectKeys 10 to 63 are settings
