@@ -1,0 +1,53 @@
+// The object libraries of a project and their registration.
+//
+// A VB4/VB5 project names the OLE libraries it uses on "Object" lines (custom
+// controls) and "Reference" lines (type libraries); each line becomes a
+// LibraryRef (project/project.h). The project reader calls ParseLibraryLine
+// for each such line as it reads it, and QueryLibraryRegistry once when the
+// whole project file has been read. Together they fill in what the machine's
+// class registration says about each library: its description, registered
+// version, type-library files, one class id with its ProgID and server files,
+// and the development environment's cached entry from the "cache" section of
+// vb.ini in the Windows directory.
+//
+// The registration is the registry stand-in of platform/registry.h: the
+// registry export files named on the command line and the Wine prefix's
+// system.reg, read once per run and kept in the App. Without any of them
+// every look-up finds nothing and each library ends "Unresolved: ...".
+//
+// Typical line values:
+//   Object=    {GUID}#1.1#0; MSCOMCTL.OCX
+//   Reference= *\G{GUID}#2.0#0#C:\WINDOWS\SYSTEM\STDOLE2.TLB#OLE Automation
+// Lines without braces, project references (*\A..\Other.vbp) and malformed
+// versions are accepted; whatever cannot be parsed is simply not filled in.
+#pragma once
+
+#include <string>
+
+#include "project/project.h"
+
+namespace tlx {
+
+struct App;
+class Registry;
+
+// Fills LibId, Lcid, LibVersion, Description, Cache16/Cache32, TypeLib16 and
+// TypeLib32 of ref from its LineText.
+void ParseLibraryLine(App& app, LibraryRef& ref);
+
+// Fills ClassId, ProgId, Server16, Server32 and missing descriptions of every
+// entry of project.ObjectLibraries and project.ReferenceLibraries. Ends the
+// project's use of the vb.ini cache (the next project reads it afresh).
+void QueryLibraryRegistry(App& app, Project& project);
+
+// The default (unnamed) value of key under the class root
+// (HKEY_CLASSES_ROOT), trimmed; false when the key does not exist or has no
+// readable default value.
+bool RegDefaultValue(App& app, const std::string& key, std::string* value);
+
+// The run's registry: loaded on first use from the files named with
+// --registry and then the system.reg of the Wine prefix whose Windows
+// directory is app.machine.WindowsDir.
+const Registry& AppRegistry(App& app);
+
+}  // namespace tlx
