@@ -7,7 +7,7 @@ namespace tlx {
 
 namespace {
 
-enum class Switch { None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Help, Version };
+enum class Switch { None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version };
 
 struct SwitchName {
   const char* name;
@@ -27,8 +27,9 @@ constexpr SwitchName kLongOptions[] = {
     {"--ini", Switch::Ini, true},          {"--help-dir", Switch::HelpDir, true},
     {"--no-stop", Switch::NoStop, false},  {"--report", Switch::Report, false},
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
-    {"--list", Switch::List, true},        {"--help", Switch::Help, false},
-    {"-h", Switch::Help, false},           {"--version", Switch::Version, false},
+    {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
+    {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
+    {"--version", Switch::Version, false},
 };
 
 const SwitchName* FindSwitch(const std::string& word, std::string* inline_value) {
@@ -103,6 +104,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case Switch::List:
         if (!cl.HasList) { cl.HasList = true; cl.List = value; }
         break;
+      case Switch::Registry: cl.RegistryFiles.push_back(value); break;
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::None: break;
@@ -129,6 +131,10 @@ std::string UsageText() {
       "  /NOS, --no-stop      run without stopping for questions\n"
       "  /REP, --report       batch runs write reports\n"
       "  /COD, --code         batch runs write code\n"
+      "      --registry FILE  also read the classes registered in this registry\n"
+      "                       export (.reg) or Wine registry file; may be given\n"
+      "                       more than once, and these files come before the\n"
+      "                       Wine prefix's system.reg\n"
       "  -h, --help           show this text and exit\n"
       "      --version        show the program's name and version and exit\n"
       "\n"

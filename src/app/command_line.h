@@ -1,5 +1,6 @@
 // The command line: the program's switches (/INI, /HP, /NOS, /REP, /COD, /P,
-// /L, /KILLALL) and their GNU-style long forms.
+// /L, /KILLALL), their GNU-style long forms, and --registry, which names a
+// registry export file to read besides the Wine prefix's registry.
 //
 // A switch is recognised only as a whole word, case-insensitively, so a path
 // such as /home/me/projects/all.lst is never taken for /P or /L. A switch
@@ -27,6 +28,7 @@ struct CommandLine {
   std::string Project;   // /P, --project
   bool HasList = false;
   std::string List;      // /L, --list
+  std::vector<std::string> RegistryFiles;  // --registry, each in the order given
   bool Help = false;     // --help, -h, /?
   bool Version = false;  // --version
 

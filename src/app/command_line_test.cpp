@@ -38,6 +38,14 @@ TEST(CommandLine, LongOptions) {
   EXPECT_TRUE(cl.Version);
 }
 
+TEST(CommandLine, RegistryFilesAccumulateInOrder) {
+  CommandLine cl = ParseCommandLine({"--registry", "/tmp/a.reg", "/P", "p.vbp", "--registry=\"/tmp/b c.reg\""});
+  EXPECT_EQ(cl.RegistryFiles, (std::vector<std::string>{"/tmp/a.reg", "/tmp/b c.reg"}));
+  EXPECT_EQ(cl.Project, "p.vbp");
+  EXPECT_TRUE(cl.Error.empty());
+  EXPECT_NE(UsageText().find("--registry FILE"), std::string::npos);
+}
+
 TEST(CommandLine, UsageErrors) {
   struct Case { std::vector<std::string> words; const char* error_part; };
   const Case cases[] = {
@@ -45,6 +53,7 @@ TEST(CommandLine, UsageErrors) {
       {{"/P"}, "needs an argument"},
       {{"project.vbp"}, "unexpected argument"},
       {{"/INI"}, "needs an argument"},
+      {{"--registry"}, "needs an argument"},
   };
   for (const Case& c : cases) {
     CommandLine cl = ParseCommandLine(c.words);
