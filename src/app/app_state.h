@@ -13,6 +13,7 @@
 #include "app/status.h"
 #include "app/vocabulary.h"
 #include "app/word_lists.h"
+#include "project/library_registry.h"
 
 namespace tlx {
 
@@ -43,6 +44,7 @@ struct App {
   Options options;
   StatusState status;
   WordLists words;  // the reserved-word and debug-statement lists
+  LibraryLookupState library_lookup;  // the registry and vb.ini cache (library_registry.h)
 
   // The project being processed (empty between runs).
   std::string CurrentProjectFile;
