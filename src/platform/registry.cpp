@@ -389,16 +389,24 @@ bool ToClassRoot(std::vector<std::string>* path, RegistryFormat format) {
 // --- The index ------------------------------------------------------------
 
 Registry::Key& Registry::EnsureKey(const std::vector<std::string>& path) {
-  std::string folded;  // "" is the root
-  Key* key = &keys_[folded];
+  std::string folded;
+  std::vector<size_t> ends;  // the length of folded after each component
   for (const std::string& name : path) {
     if (!folded.empty()) folded += '\\';
     folded += ToLowerCopy(name);
-    auto [it, inserted] = keys_.try_emplace(folded);
-    if (inserted) key->Subkeys.push_back(name);
-    key = &it->second;
+    ends.push_back(folded.size());
   }
-  return *key;
+  return EnsurePrefix(path, folded, ends, path.size());
+}
+
+// The key of the first count components of path, created with the keys
+// above it as needed. Most parents exist already, so a key usually costs two
+// look-ups whatever its depth.
+Registry::Key& Registry::EnsurePrefix(const std::vector<std::string>& path, const std::string& folded,
+                                      const std::vector<size_t>& ends, size_t count) {
+  auto [it, inserted] = keys_.try_emplace(folded.substr(0, count == 0 ? 0 : ends[count - 1]));
+  if (inserted && count > 0) EnsurePrefix(path, folded, ends, count - 1).Subkeys.push_back(path[count - 1]);
+  return it->second;
 }
 
 void Registry::SetDefault(Key& key, std::string value) {

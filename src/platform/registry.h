@@ -83,6 +83,8 @@ class Registry {
   };
 
   Key& EnsureKey(const std::vector<std::string>& path);
+  Key& EnsurePrefix(const std::vector<std::string>& path, const std::string& folded,
+                    const std::vector<size_t>& ends, size_t count);
   void SetDefault(Key& key, std::string value);
   void LoadLines(std::u16string_view text, RegistryFormat format);
   const Key* Find(std::string_view key) const;
