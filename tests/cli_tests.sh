@@ -37,6 +37,14 @@ check unknown-option 2 "unknown option '--bogus'" -- "$exe" --bogus
 check missing-argument 2 "needs an argument" -- "$exe" --ini "$ini" /P
 check sample-project 0 "Sample.vbp" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check sample-without-extension 0 "Sample.vbp" -- "$exe" --ini "$ini" --project "$src/examples/sample/Sample"
+# The /P run reads the project and says what it found.
+check sample-read 0 "Sample.vbp: VB5 format, 4 files" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+check sample-kinds 0 "^  Forms: 2$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+check sample-progress 0 "^ Querying the Registry...$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+check vb3-make-file 0 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"
+check missing-entry 1 "^Project file .*/frmGone.frm doesn't exist!$" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/missing/Broken.vbp"
+printf 'Type=Exe\r\nMZ\220\000\003' > "$work/binary.vbp"
+check not-a-project 1 "binary.vbp is not a project file." -- "$exe" --ini "$ini" /P "$work/binary.vbp"
 check missing-project 1 "nothing.vbp not found!" -- "$exe" --ini "$ini" /p "$work/nothing.vbp"
 # A path holding "/p" and "/l" is a path, not a switch.
 mkdir -p "$work/projects/lists"

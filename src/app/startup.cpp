@@ -11,7 +11,9 @@
 #include "app/file_utils.h"
 #include "platform/wine_prefix.h"
 #include "app/word_lists.h"
+#include "project/project_reader.h"
 #include "text/collate.h"
+#include "text/number_format.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +161,46 @@ std::string CommandLineFileName(const std::string& name, bool is_list) {
   return name;
 }
 
+namespace {
+
+// What a /P run tells of the project it read: its format and sizes, the
+// number of files of each kind, and its object and reference libraries with
+// their descriptions.
+std::vector<std::string> ProjectReadSummary(const Project& project) {
+  std::vector<std::string> lines;
+  lines.push_back("Project " + project.Spec.Path + ": VB" + std::to_string(project.Version) + " format, " +
+                  FormatThousands(project.EntryCount) + (project.EntryCount == 1 ? " file, " : " files, ") +
+                  FormatThousands(project.ItemCounts[24]) + " lines, " + FormatThousands(project.ItemCounts[23]) +
+                  " bytes");
+  const std::pair<const char*, std::int32_t> kinds[] = {
+      {"Forms", project.FormCount},
+      {"User controls", project.UserControlCount},
+      {"Property pages", project.PropPageCount},
+      {"User documents", project.UserDocCount},
+      {"Classes", project.ClassCount},
+      {"Modules", project.ModuleCount},
+      {"Custom controls", project.CustomControlCount},
+  };
+  for (const auto& [name, count] : kinds)
+    if (count > 0) lines.push_back("  " + std::string(name) + ": " + FormatThousands(count));
+  if (project.BinaryFileCount > 0)
+    lines.push_back("  Stored in binary form: " + FormatThousands(project.BinaryFileCount));
+  auto libraries = [&](const char* title, const std::vector<LibraryRef>& list, int count) {
+    if (count <= 0) return;
+    lines.push_back("  " + std::string(title) + ": " + FormatThousands(count));
+    for (int i = 1; i <= count; ++i) {
+      const LibraryRef& ref = list[i];
+      lines.push_back("    " + (ref.Description.empty() ? std::string("(no description)") : ref.Description) +
+                      " [" + ref.LineText + "]");
+    }
+  };
+  libraries("Object libraries", project.ObjectLibraries, project.ObjectCount);
+  libraries("Reference libraries", project.ReferenceLibraries, project.ReferenceCount);
+  return lines;
+}
+
+}  // namespace
+
 bool RunCommandLineJob(App& app, Host& host) {
   const CommandLine& cl = app.command_line;
   if (!cl.HasProject && !cl.HasList) return false;
@@ -184,16 +226,14 @@ bool RunCommandLineJob(App& app, Host& host) {
   app.Unattended = true;
   app.CurrentProjectFile = full;
   app.options.Dirs[DirProject] = ParentPath(full, 0);
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    host.MessageBox(full + " could not be read.", MsgIcon::Exclamation, MsgButtons::OK, "Whoops!");
+  Project project;
+  project.Spec.Path = full;
+  if (!GetVBProject(app, host, project, true)) {
     app.ExitStatus = 1;
     return true;
   }
-  long long lines = 0;
-  for (std::string line; std::getline(in, line);) ++lines;
-  host.AddProjectListLine("Project file " + full + " found (" + std::to_string(lines) + " lines).");
-  host.AddProjectListLine("Reading and analysing projects are not available in this version yet; nothing was analysed.");
+  for (const std::string& line : ProjectReadSummary(project)) host.AddProjectListLine(line);
+  host.AddProjectListLine("The analysis is not available in this version yet; the project was read and nothing was analysed.");
   return true;
 }
 
