@@ -16,8 +16,8 @@
 // every look-up finds nothing and each library ends "Unresolved: ...".
 //
 // Typical line values:
-//   Object=    {GUID}#1.1#0; MSCOMCTL.OCX
-//   Reference= *\G{GUID}#2.0#0#C:\WINDOWS\SYSTEM\STDOLE2.TLB#OLE Automation
+//   Object=    {GUID}#1.1#0; ACMEGAUG.OCX
+//   Reference= *\G{GUID}#2.0#0#C:\WIDGETRY\WIDGETRY.TLB#Widgetry Object Library
 // Lines without braces, project references (*\A..\Other.vbp) and malformed
 // versions are accepted; whatever cannot be parsed is simply not filled in.
 #pragma once
@@ -51,6 +51,14 @@ struct LibraryLookupState {
 
 // Fills LibId, Lcid, LibVersion, Description, Cache16/Cache32, TypeLib16 and
 // TypeLib32 of ref from its LineText.
+//
+// The library is looked for under TypeLib\{LibId}\version, trying the
+// line's version first and then 0.0, 0.1 ... 0.9, 1.0 ... 9.9, A.0 ... F.9,
+// 10.0 ... 99.9 (a hexadecimal major number); the first version whose key
+// has a default value gives LibVersion and Description. At every version
+// tried, vb.ini's cache entry "{LibId}#version", when there is one, goes to
+// Cache32 if it contains "32" and to Cache16 otherwise, so each holds the
+// last such entry up to the version found (or up to 99.9).
 void ParseLibraryLine(App& app, LibraryRef& ref);
 
 // Fills ClassId, ProgId, Server16, Server32 and missing descriptions of every
@@ -59,13 +67,17 @@ void ParseLibraryLine(App& app, LibraryRef& ref);
 void QueryLibraryRegistry(App& app, Project& project);
 
 // The default (unnamed) value of key under the class root
-// (HKEY_CLASSES_ROOT), trimmed; false when the key does not exist or has no
-// readable default value.
+// (HKEY_CLASSES_ROOT), trimmed of blanks; false, leaving *value alone, when
+// the key does not exist or has no readable default value. A value is read
+// into a buffer of 255 bytes with its terminating zero, so one of 255 bytes
+// or more cannot be read.
 bool RegDefaultValue(App& app, const std::string& key, std::string* value);
 
 // The run's registry: loaded on first use from the files named with
 // --registry and then the system.reg of the Wine prefix whose Windows
-// directory is app.machine.WindowsDir.
+// directory is app.machine.WindowsDir. A file that adds nothing (missing,
+// unreadable, no registry file) is listed in UnreadableFiles and, with
+// ErrorLogging, written to the error log.
 const Registry& AppRegistry(App& app);
 
 }  // namespace tlx

@@ -153,8 +153,8 @@ TEST(LibraryRegistry, ProjectAgainstWinePrefix) {
                              "Nowhere.Control; NOWHERE.OCX", "*\\A..\\Other\\Other.vbp"},
                             {kWidgetryReference,
                              "*\\G" + std::string(kGone) + "#5.0#0#C:\\OLD\\GONE.TLB# Gone Library ",
-                             "*\\G{00025E01-0000-0000-C000-000000000046}#4.0#0#C:\\COMMON\\DAO\\DAO350.DLL#Data Access",
-                             "*\\G{EE008642-64A8-11CE-920F-08002B369A33}#2.0#0#C:\\RDO\\RDO20.DLL#Remote Data Object 2.0",
+                             "*\\G{4D414F00-0000-4000-8000-00000000DA0A}#4.0#0#C:\\COMMON\\DAO\\DAO350.DLL#Data Access",
+                             "*\\G{52444F00-0000-4000-8000-0000000000D0}#2.0#0#C:\\RDO\\RDO20.DLL#Remote Data Object 2.0",
                              "*\\A..\\Lib\\Lib.vbp"});
   ASSERT_EQ(p.ObjectLibraries.size(), 6u);
   ASSERT_EQ(p.ReferenceLibraries.size(), 6u);
