@@ -9,6 +9,7 @@
 #include "app/error_trap.h"
 #include "app/options.h"
 #include "app/scripted_host.h"
+#include "project/project_reader.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
 #include "test_support.h"
@@ -418,6 +419,35 @@ TEST_F(ReadProjectTest, ObjectNamesSortedWithTheirKinds) {
   EXPECT_EQ(names, (std::vector<std::string>{"Decls", "frmControls", "frmWatcher", "Gauge", "IShape", "LfOnly",
                                              "Square"}));
   EXPECT_EQ(tables.ObjectNameTable[3].Kind, KindUserControl);
+}
+
+TEST_F(ReadProjectTest, FixtureProjectsThroughTheProjectReader) {
+  struct Case {
+    const char* project_file;
+    int version;
+    std::vector<std::string> files;
+    int procedures, startup;
+  };
+  const Case cases[] = {
+      {"vb5/Extract.vbp", 5,
+       {"Controls.frm", "Watcher.frm", "Gauge.ctl", "IShape.cls", "Square.cls", "Decls.bas", "LfOnly.bas"}, 27, 1},
+      {"vb3/LEGACY.MAK", 3, {"MAIN.FRM", "MDIMAIN.FRM", "GLOBALS.BAS"}, 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project_file);
+    project = Project{};
+    SetUp();
+    project.Spec.Path = test::SourcePath(std::string("tests/fixtures/extract/") + c.project_file);
+    ASSERT_TRUE(GetVBProject(app, host, project, false));
+    EXPECT_EQ(project.Version, c.version);
+    std::vector<std::string> files;
+    for (int i = 1; i <= project.CodeFileCount; ++i) files.push_back(project.Entries[i].Spec.FileName);
+    EXPECT_EQ(files, c.files);
+    Run();
+    EXPECT_EQ(project.ItemCounts[icProcedures], c.procedures);
+    EXPECT_EQ(project.StartupIndex, c.startup);
+    EXPECT_TRUE(host.messages.empty());
+  }
 }
 
 // --- Byte and line extents -----------------------------------------------------
