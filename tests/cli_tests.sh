@@ -54,5 +54,7 @@ check missing-ini-unattended 1 "not found" -- "$exe" /INI "$work/none.ini" /P "$
 check switches-saved 0 "" -- "$exe" --ini "$ini" /NOS /P "$src/examples/sample/Sample.vbp"
 if grep -q "NoStop=Yes" "$ini"; then passed=$((passed + 1)); else echo "FAIL switches-saved: NoStop=Yes not in options file"; failed=$((failed + 1)); fi
 
+check missing-registry-file 1 "nothing.reg not found!" -- "$exe" --ini "$ini" --registry "$work/nothing.reg" /P "$src/examples/sample/Sample.vbp"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

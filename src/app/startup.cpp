@@ -119,6 +119,14 @@ bool StartUp(App& app, Host& host, InstanceLock& lock) {
 
   app.HelpAvailable = FindHelpFile(app);
 
+  for (const std::string& file : app.command_line.RegistryFiles) {
+    if (!FileExists(file)) {
+      host.MessageBox(file + " not found!", MsgIcon::Information, MsgButtons::OK, "Whoops!");
+      app.ExitStatus = 1;
+      return false;
+    }
+  }
+
   if (app.command_line.NoStop) app.options.NoStop = 1;
   if (app.command_line.Report) app.options.BatchMode |= 1;
   if (app.command_line.Code) app.options.BatchMode |= 2;
