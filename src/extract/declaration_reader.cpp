@@ -1192,6 +1192,7 @@ void ReadProject(App& app, Host& host, Project& project, NameTables& tables, boo
   for (int i = icObjectNames; i <= icEvents; ++i) project.ItemCounts[i] = 0;
   project.ItemCounts[icDlls] = 0;
   project.ItemCounts[icControlTypes] = 0;
+  if (project.Entries.empty()) project.Entries.resize(1);
   std::size_t files = project.Entries.size() - 1;
   for (PerFileIndex* index : {&tables.FileProcedureIndex, &tables.FileVariableIndex, &tables.FileConstantIndex,
                               &tables.FileDeclareIndex, &tables.FileTypeDefIndex, &tables.FileEnumIndex,
