@@ -588,6 +588,8 @@ TEST_F(ReadProjectTest, StatementEdgeCases) {
       {"const list with a comma in a literal", "Const A = 1, B = \"x, y\"\r\n", {}, {{"A", "1"}, {"B", "\"x, y\""}}},
       {"Rem comments and tabs", "Rem Dim z\r\n\tDim\tw\t' c\r\nDim v Rem trailing\r\n", {{"w", 2}, {"v", 3}}, {}},
       {"statements that declare nothing", "x = 1: y = 2\r\nEnd Sub\r\nCall Foo\r\n", {}, {}},
+      {"a comment continued by _", "' note _\r\nDim hidden\r\nDim shown\r\n", {{"shown", 3}}, {}},
+      {"a declaration continued over lines", "Dim a, _\r\n  b, _\r\n\r\nDim c\r\n", {{"a", 1}, {"b", 1}, {"c", 4}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -607,6 +609,26 @@ TEST_F(ReadProjectTest, StatementEdgeCases) {
     }
     EXPECT_TRUE(host.messages.empty());
   }
+}
+
+TEST_F(ReadProjectTest, OptionsAndModuleAttributes) {
+  AddSource("M.bas", KindModule,
+            "Attribute VB_Name = \"Mod\"\r\nAttribute VB_Description = \"Two words\"\r\nAttribute VB_Exposed = -1\r\n"
+            "Attribute VB_PredeclaredId = False\r\nOption Compare Binary\r\nOption Private Module\r\n");
+  project.Entries[1].ObjectName = "FromProjectFile";
+  Run();
+  const ProjectFile& m = project.Entries[1];
+  EXPECT_EQ(m.ObjectName, "FromProjectFile");  // only an empty name is taken from VB_Name
+  EXPECT_EQ(m.ModuleAttributes.VB_Name, "Mod");
+  EXPECT_EQ(m.ModuleAttributes.VB_Description, "Two words");
+  EXPECT_EQ(m.ModuleAttributes.VB_Exposed, kTrue);
+  EXPECT_EQ(m.ModuleAttributes.VB_PredeclaredId, kFalse);
+  EXPECT_EQ(m.CodeStartLine, 4);
+  EXPECT_EQ(m.OptionCompareText, kFalse);
+  EXPECT_EQ(m.OptionCompareLine, 5);
+  EXPECT_EQ(m.OptionPrivateModule, kTrue);
+  EXPECT_EQ(m.OptionPrivateLine, 6);
+  EXPECT_EQ(m.OptionExplicit, kFalse);
 }
 
 TEST_F(ReadProjectTest, ArraysAndDefaultTypes) {
