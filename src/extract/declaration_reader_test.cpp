@@ -502,8 +502,11 @@ TEST_F(ReadProjectTest, ExtentsSliceTheProcedureBytesOfCrLfAndLfFiles) {
       EXPECT_EQ(all.substr(all.size() - body.size()), body);
       std::size_t last_line = all.find_last_of('\n', all.size() - 2);
       EXPECT_TRUE(StartsWithNoCase(all.substr(last_line + 1), "End ")) << all;
-      if (p.CcState == 0 || k == 1) EXPECT_GE(p.StartOffset, previous_end);
-      previous_end = p.StartOffset + p.ByteLength;
+      std::int32_t end = p.StartOffset + p.ByteLength;
+      if (end != previous_end) {  // a header of another #If branch shares the body before it
+        EXPECT_GE(p.StartOffset, previous_end);
+      }
+      previous_end = end;
     }
   }
 }
