@@ -290,6 +290,7 @@ struct DeclareArgumentRecord {
   std::int32_t IsOptional = kFalse;
   std::int32_t ArrayKind = 0;
   std::string TypeName;
+  std::int32_t IsParamArray = kFalse;
 };
 
 struct ObjectNameRecord {

@@ -1,0 +1,608 @@
+// Declaration evaluation. See declaration_eval.h.
+#include "resolve/declaration_eval.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/error_trap.h"
+#include "app/status.h"
+#include "extract/conditional.h"
+#include "extract/lookups.h"
+#include "text/collate.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
+
+namespace tlx {
+
+namespace {
+
+constexpr std::size_t kGrowth = 16;
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view LastWordAfterSpace(std::string_view s) {
+  s = Trimmed(s);
+  std::size_t space = s.find_last_of(" \t");
+  return space == std::string_view::npos ? s : s.substr(space + 1);
+}
+
+// A word worth looking up: it starts with a letter (or a character above
+// "@"), not with a digit, quote or operator.
+bool MayBeName(std::string_view word) {
+  return !word.empty() && static_cast<unsigned char>(word[0]) > 64;
+}
+
+std::string RefCode(int kind, int index) { return std::string(1, static_cast<char>(kind)) + IndexCode(index); }
+
+bool IsTypeDefCode(int code) { return code > dtTypeDefBase && code <= dtEnumBase; }
+bool IsEnumCode(int code) { return code > dtEnumBase && code <= dtObjectBase; }
+bool IsObjectCode(int code) { return code > dtObjectBase && code <= dtExternalClassBase; }
+
+// Adds a reference to the project object (its file) of a 30000-range code.
+void CountObjectUse(Project& project, int code) {
+  int file = code - dtObjectBase;
+  if (file >= 1 && file < static_cast<int>(project.Entries.size())) ++project.Entries[file].RefCount;
+}
+
+// The words of text that name a constant or, failing that, an enum member
+// visible from file each add one reference.
+void CountValueReferences(NameTables& tables, std::string_view text, int file) {
+  std::vector<std::string_view> words;
+  SplitWords(text, words);
+  for (std::string_view word : words) {
+    if (!MayBeName(word)) continue;
+    if (int c = FindConstant(tables, word, file)) {
+      ++tables.ConstantTable[c].RefCount;
+      continue;
+    }
+    int owner = 0;
+    if (int m = FindEnumMember(tables, word, owner, file)) ++tables.EnumMemberTable[m].RefCount;
+  }
+}
+
+// The loop every pass shares: progress, pauses, abort and the error trap.
+// name_of(i) gives the item's name, evaluate(i) does the work.
+template <class NameOf, class Evaluate>
+void ForEachItem(App& app, Host& host, int count, const std::string& procedure, bool set_complete,
+                 NameOf name_of, Evaluate evaluate) {
+  const int level = StatusLevelOf(app.options);
+  int step = count;
+  if (level != LevelMinimal) step = ProgressStep(app, host, count);
+  for (int i = 1; i <= count; ++i) {
+    if (i % 20 == 0 && app.options.Yield) {
+      host.Pause(10);
+      if (app.AbortFlag) return;
+    }
+    if (level == LevelNormal) SetRoutine(app, host, name_of(i));
+    if (RunStep(app, host, procedure, [&] { evaluate(i); }) == StepResult::Aborted) return;
+    if (set_complete && level != LevelMinimal && (i % step == 0 || i == count))
+      SetCompleteFraction(app, host, i, count);
+  }
+}
+
+void StartPass(App& app, Host& host, int count, const char* caption, bool all_files) {
+  SetAction(app, host, "Evaluating " + FormatThousands(count) + " " + caption);
+  if (all_files) SetFile(app, host, "All");
+}
+
+// The leading ByVal/ByRef/Optional/ParamArray keywords of one argument. On
+// return text starts at the argument's name.
+struct ArgumentKeywords {
+  bool by_val = false, optional = false, param_array = false;
+};
+ArgumentKeywords ReadArgumentKeywords(std::string_view& text) {
+  ArgumentKeywords k;
+  for (;;) {
+    int pos = 1;
+    std::string_view token = NextToken(pos, text, " \t(,");
+    if (token.empty()) {
+      text = {};
+      return k;
+    }
+    if (EqualsNoCase(token, "ByVal")) k.by_val = true;
+    else if (EqualsNoCase(token, "ByRef")) k.by_val = false;
+    else if (EqualsNoCase(token, "Optional")) k.optional = true;
+    else if (EqualsNoCase(token, "ParamArray")) k.param_array = k.optional = true;
+    else {
+      text = text.substr(static_cast<std::size_t>(token.data() - text.data()));
+      return k;
+    }
+    text = pos == 0 ? std::string_view() : text.substr(static_cast<std::size_t>(pos - 1));
+  }
+}
+
+// The argument pieces of a list, cut at commas outside string literals.
+std::vector<std::string_view> ArgumentPieces(std::string_view list) {
+  std::vector<std::string_view> pieces;
+  QuoteCounter quotes(list);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] != ',' || quotes.InQuotes(static_cast<int>(i) + 1)) continue;
+    pieces.push_back(list.substr(start, i - start));
+    start = i + 1;
+  }
+  pieces.push_back(list.substr(start));
+  return pieces;
+}
+
+// What lies between the first "(" and the last ")", trimmed; empty without
+// a ")".
+std::string_view ParenthesisedList(std::string_view text) {
+  std::size_t open = text.find('(');
+  std::size_t close = text.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+  return Trimmed(text.substr(open + 1, close - open - 1));
+}
+
+const std::string& DefMapOf(const Project& project, int file) {
+  static const std::string kNone;
+  if (file < 1 || file >= static_cast<int>(project.Entries.size())) return kNone;
+  return project.Entries[file].DefTypeMap;
+}
+
+}  // namespace
+
+void CountBoundReferences(NameTables& tables, std::string_view text, int file) {
+  auto examine = [&](std::string_view word) {
+    if (!MayBeName(word)) return;
+    if (int c = FindConstant(tables, word, file)) ++tables.ConstantTable[c].RefCount;
+  };
+  std::vector<std::string_view> words;
+  std::size_t open = text.find('(');
+  if (open != std::string_view::npos) {
+    std::size_t close = text.rfind(')');
+    std::string_view inside = close != std::string_view::npos && close > open
+                                  ? text.substr(open + 1, close - open - 1)
+                                  : text.substr(open + 1);
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t comma = inside.find(',', start);
+      std::string_view piece = inside.substr(start, comma == std::string_view::npos ? comma : comma - start);
+      words.clear();
+      SplitWords(piece, words);
+      if (!words.empty()) examine(words.front());
+      if (words.size() >= 2) examine(words.back());
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    return;
+  }
+  SplitWords(text, words);
+  if (!words.empty()) examine(words.back());
+}
+
+void EvaluateConstants(App& app, Host& host, Project& project, NameTables& tables) {
+  const int count = CountOf(tables.ConstantTable);
+  if (count == 0) return;
+  StartPass(app, host, count, "Constants", true);
+  std::vector<std::string_view> words;
+  auto evaluate = [&](int n) {
+    ConstantRecord& c = tables.ConstantTable[n];
+    if (c.DataType == dtNone) {
+      std::string type_name;
+      bool is_new = false;
+      int source = c.TypeSource;
+      c.DataType = DataTypeOf(app, host, tables, true, dtmConstant, c.ValueText, DefMapOf(project, c.File),
+                              type_name, is_new, c.File, source);
+      c.TypeSource = source;
+    }
+    const std::string value = c.ValueText;
+    const int file = c.File, cc = c.CcState;
+    words.clear();
+    SplitWords(std::string_view(value), words);
+    for (std::string_view word : words) {
+      if (!MayBeName(word)) continue;
+      int f = FindConstant(tables, word, file);
+      if (f == 0) continue;
+      int used = f;
+      if (tables.ConstantTable[f].SameNameCount != 0 && tables.ConstantTable[f].CcState != cc) {
+        const std::vector<std::int32_t>& sorted = tables.SortedConstants;
+        auto at = std::lower_bound(sorted.begin() + 1, sorted.end(), word, [&](std::int32_t k, std::string_view w) {
+          return CompareNoCase(tables.ConstantTable[k].Name, w) < 0;
+        });
+        for (; at != sorted.end() && EqualsNoCase(tables.ConstantTable[*at].Name, word); ++at)
+          if (tables.ConstantTable[*at].CcState == cc) {
+            used = *at;
+            break;
+          }
+      }
+      ++tables.ConstantTable[used].RefCount;
+      tables.ConstantTable[n].UsesText += RefCode(kindConstant, used);
+    }
+  };
+  ForEachItem(app, host, count, "Evaluating Constants", false,
+              [&](int i) { return tables.ConstantTable[i].Name; }, evaluate);
+}
+
+void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
+  tables.EnumMemberTable.assign(1, EnumMemberRecord{});
+  project.ItemCounts[icEnumMembers] = 0;
+  const int count = CountOf(tables.EnumTable);
+  if (count == 0) return;
+  StartPass(app, host, count, "Enums", true);
+  tables.EnumMemberTable.reserve(kGrowth + 1);
+
+  auto make_members = [&](int e) {
+    TypeDefRecord& en = tables.EnumTable[e];
+    en.MemberCount = 0;
+    en.FirstMember = 0;
+    const std::string text = en.MemberText;
+    CcConditionStack stack;
+    int cc = en.CcState;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
+      std::string_view line = Trimmed(std::string_view(text).substr(start, bar - start));
+      if (!line.empty() && line.front() == '#') {
+        std::string directive(line);
+        cc = CcStateOf(app, host, project, stack, directive);
+        continue;
+      }
+      std::size_t eq = line.find('=');
+      std::string name(Trimmed(line.substr(0, eq)));
+      std::string value = eq == std::string_view::npos ? std::string() : std::string(Trimmed(line.substr(eq + 1)));
+      if (tables.EnumMemberTable.size() == tables.EnumMemberTable.capacity())
+        tables.EnumMemberTable.reserve(tables.EnumMemberTable.capacity() + kGrowth);
+      int m = Append(tables.EnumMemberTable, project, icEnumMembers);
+      EnumMemberRecord& r = tables.EnumMemberTable[m];
+      r.Owner = e;
+      r.Name = std::move(name);
+      r.ValueText = std::move(value);
+      r.CcState = cc;
+      TypeDefRecord& owner = tables.EnumTable[e];
+      if (owner.MemberCount++ == 0) owner.FirstMember = m;
+    }
+  };
+  ForEachItem(app, host, count, "Evaluating EnumMembers", true,
+              [&](int i) { return tables.EnumTable[i].Name; }, make_members);
+  if (app.AbortFlag) return;
+  tables.EnumMemberTable.shrink_to_fit();
+
+  // The sorted index: names in CompareNoCase order, equal names in table order.
+  SetAction(app, host, "Sorting");
+  SetFile(app, host, "Enum Members");
+  const int members = CountOf(tables.EnumMemberTable);
+  std::vector<std::int32_t>& sorted = tables.SortedEnumMembers;
+  sorted.assign(1, 0);
+  for (int m = 1; m <= members; ++m) sorted.push_back(m);
+  std::stable_sort(sorted.begin() + 1, sorted.end(), [&](std::int32_t a, std::int32_t b) {
+    return CompareNoCase(tables.EnumMemberTable[a].Name, tables.EnumMemberTable[b].Name) < 0;
+  });
+
+  SetAction(app, host, "Matching");
+  for (std::size_t p = 1; p < sorted.size();) {
+    std::size_t q = p + 1;
+    while (q < sorted.size() &&
+           EqualsNoCase(tables.EnumMemberTable[sorted[q]].Name, tables.EnumMemberTable[sorted[p]].Name))
+      ++q;
+    for (std::size_t r = p; r < q; ++r)
+      tables.EnumMemberTable[sorted[r]].SameNameCount = static_cast<std::int32_t>(q - p - 1);
+    p = q;
+  }
+
+  for (int m = 1; m <= members; ++m) {
+    if (app.AbortFlag) return;
+    if (tables.EnumMemberTable[m].ValueText.empty()) continue;
+    RunStep(app, host, "Evaluating EnumMembers", [&] {
+      const EnumMemberRecord& r = tables.EnumMemberTable[m];
+      const std::string value = r.ValueText;
+      CountValueReferences(tables, value, tables.EnumTable[r.Owner].File);
+    });
+  }
+}
+
+void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables) {
+  tables.TypeMemberTable.assign(1, TypeMemberRecord{});
+  project.ItemCounts[icTypeMembers] = 0;
+  const int count = CountOf(tables.TypeDefTable);
+  if (count == 0) return;
+  StartPass(app, host, count, "User Defined Types", true);
+  tables.TypeMemberTable.reserve(kGrowth + 1);
+  std::vector<std::string_view> words;
+
+  auto evaluate = [&](int t) {
+    tables.TypeDefTable[t].MemberCount = 0;
+    tables.TypeDefTable[t].FirstMember = 0;
+    const std::string text = tables.TypeDefTable[t].MemberText;
+    const int file = tables.TypeDefTable[t].File;
+    CcConditionStack stack;
+    int cc = tables.TypeDefTable[t].CcState;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
+      std::string_view line = Trimmed(std::string_view(text).substr(start, bar - start));
+      if (!line.empty() && line.front() == '#') {
+        std::string directive(line);
+        cc = CcStateOf(app, host, project, stack, directive);
+        continue;
+      }
+      words.clear();
+      SplitWords(line, words);
+      if (words.empty()) continue;
+      if (words.size() >= 2 && EqualsNoCase(words[words.size() - 2], "String"))
+        CountBoundReferences(tables, words.back(), file);
+
+      TypeMemberRecord member;
+      member.Owner = t;
+      member.Name = std::string(words.front());
+      bool is_new = false;
+      int source = 0;
+      member.DataType = DataTypeOf(app, host, tables, true, dtmDeclaration, line, DefMapOf(project, file),
+                                   member.TypeName, is_new, file, source);
+      member.CcState = cc;
+      if (line.find("()") != std::string_view::npos) {
+        member.ArrayKind = 2;
+      } else if (line.find('(') != std::string_view::npos) {
+        member.ArrayKind = 1;
+        CountBoundReferences(tables, line, file);
+      }
+
+      TypeDefRecord& owner = tables.TypeDefTable[t];
+      if (owner.TypeName.empty()) owner.TypeName = member.TypeName;
+      const int code = member.DataType;
+      if (IsTypeDefCode(code)) {
+        ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
+        tables.TypeDefTable[t].UsesText += RefCode(kindTypeDef, code - dtTypeDefBase);
+      } else if (IsEnumCode(code)) {
+        ++tables.EnumTable[code - dtEnumBase].RefCount;
+      } else if (IsObjectCode(code)) {
+        CountObjectUse(project, code);
+      }
+
+      if (tables.TypeMemberTable.size() == tables.TypeMemberTable.capacity())
+        tables.TypeMemberTable.reserve(tables.TypeMemberTable.capacity() + kGrowth);
+      int m = Append(tables.TypeMemberTable, project, icTypeMembers);
+      tables.TypeMemberTable[m] = std::move(member);
+      if (tables.TypeDefTable[t].MemberCount++ == 0) tables.TypeDefTable[t].FirstMember = m;
+    }
+  };
+  ForEachItem(app, host, count, "Evaluating Types", true, [&](int i) { return tables.TypeDefTable[i].Name; },
+              evaluate);
+  tables.TypeMemberTable.shrink_to_fit();
+}
+
+void EvaluateVariables(App& app, Host& host, Project& project, NameTables& tables) {
+  const int count = CountOf(tables.VariableTable);
+  if (count == 0) return;
+  StartPass(app, host, count, "Variables", false);
+  auto evaluate = [&](int n) {
+    VariableRecord& v = tables.VariableTable[n];
+    const std::string text = v.DeclText.empty() ? v.Name : v.DeclText;
+    switch (v.DataType) {
+      case dtNone: {
+        std::string type_name;
+        bool is_new = false;
+        int source = v.TypeSource;
+        int code = DataTypeOf(app, host, tables, true, dtmDeclaration, text, DefMapOf(project, v.File), type_name,
+                              is_new, v.File, source);
+        VariableRecord& w = tables.VariableTable[n];
+        w.DataType = code;
+        w.TypeSource = source;
+        if (is_new) w.IsNew = kTrue;
+        break;
+      }
+      case dtUnresolvedName: {
+        int code = ClassifyTypeName(app, host, tables, LastWordAfterSpace(text), v.File);
+        tables.VariableTable[n].DataType = code;
+        break;
+      }
+      case dtFixedString: CountBoundReferences(tables, text, v.File); break;
+      default: break;
+    }
+    VariableRecord& w = tables.VariableTable[n];
+    if (IsTypeDefCode(w.DataType)) ++tables.TypeDefTable[w.DataType - dtTypeDefBase].RefCount;
+    else if (IsEnumCode(w.DataType)) ++tables.EnumTable[w.DataType - dtEnumBase].RefCount;
+    else if (IsObjectCode(w.DataType)) CountObjectUse(project, w.DataType);
+    if (w.ArrayKind == 1) CountBoundReferences(tables, text, w.File);
+    w.DeclaredType = w.DataType;
+  };
+  ForEachItem(app, host, count, "Evaluating Variables", true, [&](int i) { return tables.VariableTable[i].Name; },
+              evaluate);
+}
+
+void EvaluateDeclares(App& app, Host& host, Project& project, NameTables& tables) {
+  tables.DeclareArgumentTable.assign(1, DeclareArgumentRecord{});
+  tables.DeclareArgumentTable.reserve(kGrowth + 1);
+  project.ItemCounts[icDeclareArguments] = 0;
+  const int count = CountOf(tables.DeclareTable);
+  if (count == 0) return;
+  StartPass(app, host, count, "API/DLL Declarations", false);
+
+  auto evaluate = [&](int n) {
+    DeclareRecord& d = tables.DeclareTable[n];
+    const int file = d.File;
+    d.FirstArgument = 0;
+    d.ArgumentCount = 0;
+    if (d.Kind == 4) {
+      if (d.DataType == dtNone) {
+        std::string type_name;
+        bool is_new = false;
+        int source = d.TypeSource;
+        const std::string header = d.Name + "(" + d.ArgumentText + ")";
+        int code = DataTypeOf(app, host, tables, true, dtmHeader, header, DefMapOf(project, file), type_name, is_new,
+                              file, source);
+        tables.DeclareTable[n].DataType = code;
+        tables.DeclareTable[n].TypeSource = source;
+      } else if (d.DataType == dtUnresolvedName) {
+        const std::string type_name = d.TypeName;
+        int code = ClassifyTypeName(app, host, tables, LastWordAfterSpace(type_name), file);
+        tables.DeclareTable[n].DataType = code;
+      }
+      const int code = tables.DeclareTable[n].DataType;
+      if (IsTypeDefCode(code)) ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
+    }
+
+    const std::string list = tables.DeclareTable[n].ArgumentText;
+    if (Trimmed(list).empty()) return;
+    for (std::string_view piece : ArgumentPieces(list)) {
+      std::string_view text = piece;
+      ArgumentKeywords k = ReadArgumentKeywords(text);
+      DeclareArgumentRecord a;
+      a.Owner = n;
+      int pos = 1;
+      a.Name = std::string(StripTypeSuffix(NextToken(pos, text, " \t(,")));
+      a.IsByVal = k.by_val ? kTrue : kFalse;
+      a.IsOptional = k.optional ? kTrue : kFalse;
+      a.IsParamArray = k.param_array ? kTrue : kFalse;
+      bool is_new = false;
+      int source = 0;
+      a.DataType = DataTypeOf(app, host, tables, true, dtmDeclaration, text, DefMapOf(project, file), a.TypeName,
+                              is_new, file, source);
+      a.TypeSource = source;
+      if (text.find('(') != std::string_view::npos) a.ArrayKind = 2;
+      if (IsTypeDefCode(a.DataType)) ++tables.TypeDefTable[a.DataType - dtTypeDefBase].RefCount;
+
+      if (tables.DeclareArgumentTable.size() == tables.DeclareArgumentTable.capacity())
+        tables.DeclareArgumentTable.reserve(tables.DeclareArgumentTable.capacity() + kGrowth);
+      int index = Append(tables.DeclareArgumentTable, project, icDeclareArguments);
+      tables.DeclareArgumentTable[index] = std::move(a);
+      DeclareRecord& owner = tables.DeclareTable[n];
+      if (owner.ArgumentCount++ == 0) owner.FirstArgument = index;
+    }
+  };
+  ForEachItem(app, host, count, "Evaluating Declares", true, [&](int i) { return tables.DeclareTable[i].Name; },
+              evaluate);
+  tables.DeclareArgumentTable.shrink_to_fit();
+}
+
+void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameTables& tables) {
+  for (int c = icLocalConstants; c <= icNumericLiterals; ++c) project.ItemCounts[c] = 0;
+  auto empty = [](auto& table) {
+    table.assign(1, {});
+    table.reserve(kGrowth + 1);
+  };
+  empty(tables.ArgumentTable);
+  empty(tables.LabelTable);
+  empty(tables.LocalVariableTable);
+  empty(tables.LocalConstantTable);
+  empty(tables.UnresolvedTable);
+  empty(tables.StringLiteralTable);
+  empty(tables.NumericLiteralTable);
+  const int count = CountOf(tables.ProcedureTable);
+  tables.ProcedureLocalRanges.assign(static_cast<std::size_t>(count) + 1, ProcedureLocalRange{});
+  for (std::size_t f = 1; f < project.Entries.size(); ++f) project.Entries[f].ItemsPerFile[ipfArguments] = 0;
+  if (count == 0) return;
+  StartPass(app, host, count, "Procedure Declarations", false);
+
+  auto evaluate = [&](int p) {
+    ProcedureRecord& proc = tables.ProcedureTable[p];
+    const std::string header = proc.HeaderText;
+    const int file = proc.File;
+    LocalRange& range = tables.ProcedureLocalRanges[p][lrArguments];
+    range = {};
+    proc.FirstObjectArgument = 0;
+    const std::string proc_code = RefCode(kindProcedure, p);
+
+    std::string_view list = ParenthesisedList(header);
+    if (!list.empty()) {
+      for (std::string_view piece : ArgumentPieces(list)) {
+        std::string_view text = piece;
+        ArgumentKeywords k = ReadArgumentKeywords(text);
+        ArgumentRecord a;
+        if (k.optional && !k.param_array) {
+          std::size_t eq = text.find('=');
+          if (eq != std::string_view::npos && eq >= 1) {
+            a.DefaultText = std::string(Trimmed(text.substr(eq + 1)));
+            text = text.substr(0, eq);
+          }
+        }
+        int pos = 1;
+        a.Name = std::string(StripTypeSuffix(NextToken(pos, text, " \t(,")));
+        a.File = file;
+        a.Procedure = p;
+        a.IsByVal = k.by_val ? kTrue : kFalse;
+        a.IsOptional = k.optional ? kTrue : kFalse;
+        a.IsParamArray = k.param_array ? kTrue : kFalse;
+        bool is_new = false;
+        int source = 0;
+        a.DataType = DataTypeOf(app, host, tables, true, dtmDeclaration, text, DefMapOf(project, file), a.TypeName,
+                                is_new, file, source);
+        a.DeclaredType = a.DataType;
+        a.TypeSource = source;
+        if (text.find('(') != std::string_view::npos) a.ArrayKind = 2;
+
+        if (tables.ArgumentTable.size() == tables.ArgumentTable.capacity())
+          tables.ArgumentTable.reserve(tables.ArgumentTable.capacity() + kGrowth);
+        int index = Append(tables.ArgumentTable, project, icArguments);
+        tables.ArgumentTable[index] = std::move(a);
+        const ArgumentRecord& arg = tables.ArgumentTable[index];
+        if (file >= 1 && file < static_cast<int>(project.Entries.size()))
+          ++project.Entries[file].ItemsPerFile[ipfArguments];
+        if (range.Count++ == 0) range.First = index;
+
+        ProcedureRecord& owner = tables.ProcedureTable[p];
+        if (arg.DataType == dtVariant || arg.DataType == dtObject)
+          owner.FirstObjectArgument = owner.FirstObjectArgument == 0 ? index : -1;
+        const int code = arg.DataType;
+        if (IsObjectCode(code)) {
+          CountObjectUse(project, code);
+        } else if (IsEnumCode(code)) {
+          TypeDefRecord& en = tables.EnumTable[code - dtEnumBase];
+          ++en.RefCount;
+          AddRefCode(proc_code, RefCode(kindEnum, code - dtEnumBase), en.XrefText, owner.UsesText);
+        } else if (IsTypeDefCode(code)) {
+          TypeDefRecord& td = tables.TypeDefTable[code - dtTypeDefBase];
+          ++td.RefCount;
+          AddRefCode(proc_code, RefCode(kindTypeDef, code - dtTypeDefBase), td.XrefText, owner.UsesText);
+        } else if (code == dtFixedString) {
+          CountBoundReferences(tables, text, file);
+        }
+        if (!arg.DefaultText.empty()) {
+          const std::string value = arg.DefaultText;
+          CountValueReferences(tables, value, file);
+        }
+      }
+    }
+
+    ProcedureRecord& r = tables.ProcedureTable[p];
+    if (r.Kind == procFunction || r.Kind == procMethodFunction || r.Kind == procPropertyGet) {
+      if (r.ReturnType == dtNone) {
+        std::string type_name;
+        bool is_new = false;
+        int source = 0;
+        int code = DataTypeOf(app, host, tables, true, dtmHeader, header, DefMapOf(project, file), type_name, is_new,
+                              file, source);
+        tables.ProcedureTable[p].ReturnType = code;
+      } else if (r.ReturnType == dtUnresolvedName) {
+        std::size_t close = header.rfind(')');
+        std::string_view tail = close == std::string::npos ? std::string_view(header)
+                                                           : std::string_view(header).substr(close + 1);
+        tables.ProcedureTable[p].ReturnType = ClassifyTypeName(app, host, tables, LastWordAfterSpace(tail), file);
+      }
+      const int code = tables.ProcedureTable[p].ReturnType;
+      if (code == dtFixedString) {
+        std::size_t close = header.rfind(')');
+        CountBoundReferences(tables, close == std::string::npos ? std::string_view(header)
+                                                                : std::string_view(header).substr(close + 1),
+                             file);
+      } else if (IsEnumCode(code)) {
+        ++tables.EnumTable[code - dtEnumBase].RefCount;
+      } else if (IsTypeDefCode(code)) {
+        ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
+      }
+    }
+    tables.ProcedureTable[p].DeclaredReturnType = tables.ProcedureTable[p].ReturnType;
+  };
+  ForEachItem(app, host, count, "Evaluating Routines", true, [&](int i) { return tables.ProcedureTable[i].Name; },
+              evaluate);
+  tables.ArgumentTable.shrink_to_fit();
+}
+
+bool EvaluateDeclarations(App& app, Host& host, Project& project, NameTables& tables) {
+  using Pass = void (*)(App&, Host&, Project&, NameTables&);
+  static constexpr Pass kPasses[] = {EvaluateConstants, EvaluateEnums,     EvaluateTypeDefs,
+                                     EvaluateVariables, EvaluateDeclares, EvaluateProcedureDeclarations};
+  int percent = 20;
+  for (Pass pass : kPasses) {
+    SetAComplete(app, host, std::to_string(percent++) + "%");
+    pass(app, host, project, tables);
+    if (app.AbortFlag) return false;
+  }
+  return true;
+}
+
+}  // namespace tlx
