@@ -169,6 +169,7 @@ struct Options {
 
   // Not stored under a key of its own.
   std::string DefaultPrinter;
+  bool ServerMode = false;  // the analysis mode of the run (SelectAnalysisMode); never in the file
 
   // Derived by ReportLayoutStrings after every read.
   std::string MarginText;
