@@ -18,6 +18,8 @@ namespace tlx {
 
 namespace {
 
+// Member and argument tables start with room for 16 records; beyond that
+// they grow geometrically, so appending stays amortised constant time.
 constexpr std::size_t kGrowth = 16;
 
 std::string_view Trimmed(std::string_view s) {
@@ -246,8 +248,6 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
       std::size_t eq = line.find('=');
       std::string name(Trimmed(line.substr(0, eq)));
       std::string value = eq == std::string_view::npos ? std::string() : std::string(Trimmed(line.substr(eq + 1)));
-      if (tables.EnumMemberTable.size() == tables.EnumMemberTable.capacity())
-        tables.EnumMemberTable.reserve(tables.EnumMemberTable.capacity() + kGrowth);
       int m = Append(tables.EnumMemberTable, project, icEnumMembers);
       EnumMemberRecord& r = tables.EnumMemberTable[m];
       r.Owner = e;
@@ -353,8 +353,6 @@ void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables
         CountObjectUse(project, code);
       }
 
-      if (tables.TypeMemberTable.size() == tables.TypeMemberTable.capacity())
-        tables.TypeMemberTable.reserve(tables.TypeMemberTable.capacity() + kGrowth);
       int m = Append(tables.TypeMemberTable, project, icTypeMembers);
       tables.TypeMemberTable[m] = std::move(member);
       if (tables.TypeDefTable[t].MemberCount++ == 0) tables.TypeDefTable[t].FirstMember = m;
@@ -456,8 +454,6 @@ void EvaluateDeclares(App& app, Host& host, Project& project, NameTables& tables
       if (text.find('(') != std::string_view::npos) a.ArrayKind = 2;
       if (IsTypeDefCode(a.DataType)) ++tables.TypeDefTable[a.DataType - dtTypeDefBase].RefCount;
 
-      if (tables.DeclareArgumentTable.size() == tables.DeclareArgumentTable.capacity())
-        tables.DeclareArgumentTable.reserve(tables.DeclareArgumentTable.capacity() + kGrowth);
       int index = Append(tables.DeclareArgumentTable, project, icDeclareArguments);
       tables.DeclareArgumentTable[index] = std::move(a);
       DeclareRecord& owner = tables.DeclareTable[n];
@@ -525,8 +521,6 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
         a.TypeSource = source;
         if (text.find('(') != std::string_view::npos) a.ArrayKind = 2;
 
-        if (tables.ArgumentTable.size() == tables.ArgumentTable.capacity())
-          tables.ArgumentTable.reserve(tables.ArgumentTable.capacity() + kGrowth);
         int index = Append(tables.ArgumentTable, project, icArguments);
         tables.ArgumentTable[index] = std::move(a);
         const ArgumentRecord& arg = tables.ArgumentTable[index];
