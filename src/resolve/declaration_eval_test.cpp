@@ -12,6 +12,7 @@
 #include "extract/declaration_reader.h"
 #include "extract/lookups.h"
 #include "project/project_reader.h"
+#include "resolve/name_matching.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
 #include "test_support.h"
@@ -20,8 +21,9 @@ namespace tlx {
 
 namespace {
 
-// The sorting step as the evaluation expects to find it: sorted indexes in
-// CompareNoCase order (namesakes in table order) and SameNameCount.
+// Tables built by hand sorted as the sorting step leaves them: sorted
+// indexes in CompareNoCase order (namesakes in table order) and
+// SameNameCount.
 template <class Record>
 std::vector<std::int32_t> SortAndMatch(std::vector<Record>& table) {
   std::vector<std::int32_t> sorted{0};
@@ -80,7 +82,7 @@ class EvalTest : public ::testing::Test {
     ASSERT_NE(widget, 0);
     ASSERT_NE(globals, 0);
     ReadProject(app, host, project, tables, false);
-    SortTables(tables);
+    ASSERT_TRUE(SortNameTables(app, host, project, tables));
     file_refs_before = project.Entries[widget].RefCount;
     ASSERT_TRUE(EvaluateDeclarations(app, host, project, tables));
   }
