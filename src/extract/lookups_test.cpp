@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/scripted_host.h"
+#include "name_table_support.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -21,30 +22,8 @@ constexpr int kWin16 = 1, kWin32 = 2;
 
 std::int32_t Flag(bool b) { return b ? kTrue : kFalse; }
 
-// The sorted name index of a table as the sorting step builds it: names in
-// CompareNoCase order, equal names in table order.
-template <class Record>
-std::vector<std::int32_t> SortedByName(const std::vector<Record>& table) {
-  std::vector<std::int32_t> sorted{0};
-  for (int k = 1; k < static_cast<int>(table.size()); ++k) sorted.push_back(k);
-  std::stable_sort(sorted.begin() + 1, sorted.end(),
-                   [&](int a, int b) { return CompareNoCase(table[a].Name, table[b].Name) < 0; });
-  return sorted;
-}
-
-// The sorted index, and each record of a group of k namesakes gets
-// SameNameCount k - 1.
-template <class Record>
-std::vector<std::int32_t> SortAndMatch(std::vector<Record>& table) {
-  std::vector<std::int32_t> sorted = SortedByName(table);
-  for (size_t p = 1; p < sorted.size();) {
-    size_t q = p;
-    while (q < sorted.size() && EqualsNoCase(table[sorted[q]].Name, table[sorted[p]].Name)) ++q;
-    for (size_t r = p; r < q; ++r) table[sorted[r]].SameNameCount = static_cast<std::int32_t>(q - p - 1);
-    p = q;
-  }
-  return sorted;
-}
+using test::SortAndMatch;
+using test::SortedByName;
 
 struct LookupFixture : ::testing::Test {
   App app;

@@ -15,29 +15,14 @@
 #include "resolve/name_matching.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
+#include "name_table_support.h"
 #include "test_support.h"
 
 namespace tlx {
 
 namespace {
 
-// Tables built by hand sorted as the sorting step leaves them: sorted
-// indexes in CompareNoCase order (namesakes in table order) and
-// SameNameCount.
-template <class Record>
-std::vector<std::int32_t> SortAndMatch(std::vector<Record>& table) {
-  std::vector<std::int32_t> sorted{0};
-  for (int k = 1; k < static_cast<int>(table.size()); ++k) sorted.push_back(k);
-  std::stable_sort(sorted.begin() + 1, sorted.end(),
-                   [&](int a, int b) { return CompareNoCase(table[a].Name, table[b].Name) < 0; });
-  for (size_t p = 1; p < sorted.size();) {
-    size_t q = p;
-    while (q < sorted.size() && EqualsNoCase(table[sorted[q]].Name, table[sorted[p]].Name)) ++q;
-    for (size_t r = p; r < q; ++r) table[sorted[r]].SameNameCount = static_cast<std::int32_t>(q - p - 1);
-    p = q;
-  }
-  return sorted;
-}
+using test::SortAndMatch;
 
 void SortTables(NameTables& t) {
   t.SortedConstants = SortAndMatch(t.ConstantTable);

@@ -1,0 +1,35 @@
+// Sorting hand-built name tables for tests the way the sorting step leaves
+// them: indexes in CompareNoCase order with namesakes in table order, and
+// SameNameCount k - 1 for each record of a group of k namesakes.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "text/collate.h"
+
+namespace tlx::test {
+
+template <class Record>
+std::vector<std::int32_t> SortedByName(const std::vector<Record>& table) {
+  std::vector<std::int32_t> sorted{0};
+  for (int k = 1; k < static_cast<int>(table.size()); ++k) sorted.push_back(k);
+  std::stable_sort(sorted.begin() + 1, sorted.end(),
+                   [&](int a, int b) { return CompareNoCase(table[a].Name, table[b].Name) < 0; });
+  return sorted;
+}
+
+template <class Record>
+std::vector<std::int32_t> SortAndMatch(std::vector<Record>& table) {
+  std::vector<std::int32_t> sorted = SortedByName(table);
+  for (size_t p = 1; p < sorted.size();) {
+    size_t q = p;
+    while (q < sorted.size() && EqualsNoCase(table[sorted[q]].Name, table[sorted[p]].Name)) ++q;
+    for (size_t r = p; r < q; ++r) table[sorted[r]].SameNameCount = static_cast<std::int32_t>(q - p - 1);
+    p = q;
+  }
+  return sorted;
+}
+
+}  // namespace tlx::test
