@@ -19,6 +19,7 @@
 #include "text/number_format.h"
 #include "text/numeric.h"
 #include "text/text_helpers.h"
+#include "text/text_pieces.h"
 
 namespace tlx {
 
@@ -82,22 +83,6 @@ constexpr int kPropertyDigit = 7;
 
 // --- Small text helpers ---------------------------------------------------
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t a = 0, b = text.size();
-  while (a < b && IsBlank(text[a])) ++a;
-  while (b > a && IsBlank(text[b - 1])) --b;
-  return text.substr(a, b - a);
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  std::size_t a = 0, b = text.size();
-  while (a < b && text[a] == ' ') ++a;
-  while (b > a && text[b - 1] == ' ') --b;
-  return text.substr(a, b - a);
-}
-
 bool EndsWithContinuation(std::string_view text) { return text.size() >= 2 && text.substr(text.size() - 2) == " _"; }
 
 // The offset of a view returned by a scan of text within text.
@@ -113,46 +98,6 @@ std::string_view Parenthesised(std::string_view text) {
   std::size_t close = text.find(')', open + 1);
   if (close == std::string_view::npos) close = text.size();
   return text.substr(open + 1, close - open - 1);
-}
-
-// Cuts text at its commas outside string literals (InQuotes at each comma),
-// counting the quotes once.
-std::vector<std::string_view> CutOutsideQuotes(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  bool quoted = false;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    else if (text[i] == ',' && !quoted) {
-      pieces.push_back(text.substr(from, i - from));
-      from = i + 1;
-    }
-  }
-  pieces.push_back(text.substr(from));
-  return pieces;
-}
-
-// Cuts text at its commas outside parentheses (InParentheses at each comma),
-// counting the parentheses once.
-std::vector<std::string_view> CutOutsideParentheses(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  bool quoted = false, opened = false;
-  long depth = 0;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ',' && !(opened && depth != 0)) {
-      pieces.push_back(text.substr(from, i - from));
-      from = i + 1;
-      continue;
-    }
-    if (c == '(') opened = true;
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '(') ++depth;
-    else if (!quoted && c == ')') --depth;
-  }
-  pieces.push_back(text.substr(from));
-  return pieces;
 }
 
 // A number read the way VB reads it into a Long (halves to even), kept in range.
