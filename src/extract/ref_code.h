@@ -1,0 +1,16 @@
+// Reference codes: an item of the name tables packed in three bytes, the
+// item kind (ItemKindCode) and then the table index as IndexCode writes it.
+// Lists of these codes (XrefText, UsesText) grow through AddRefCode.
+#pragma once
+
+#include <string>
+
+#include "text/text_helpers.h"
+
+namespace tlx {
+
+inline std::string RefCodeOf(int kind, int index) {
+  return std::string(1, static_cast<char>(kind)) + IndexCode(index);
+}
+
+}  // namespace tlx

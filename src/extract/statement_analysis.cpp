@@ -1,0 +1,659 @@
+// Statement analysis (see statement_analysis.h): the token loop, literals,
+// the look-up of plain names, built-in words, unresolved names and the
+// debug log.
+#include "extract/statement_analysis.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/error_trap.h"
+#include "extract/lookups.h"
+#include "extract/member_resolution.h"
+#include "extract/ref_code.h"
+#include "project/project_reader.h"
+#include "reports/item_names.h"
+#include "text/collate.h"
+#include "text/text_helpers.h"
+
+namespace tlx {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The record list of one procedure-level kind, by name (the first record of
+// each name wins, as a linear search of the range would find it).
+template <class Record, class Map>
+void IndexRange(Map& map, const std::vector<Record>& table, const LocalRange& range) {
+  map.clear();
+  if (range.First < 1) return;
+  const int last = std::min(range.First + range.Count - 1, CountOf(table));
+  for (int k = range.First; k <= last; ++k) map.emplace(table[static_cast<std::size_t>(k)].Name, k);
+}
+
+void IndexLiterals(std::unordered_map<std::string, int>& map, const std::vector<LiteralRecord>& table,
+                   const LocalRange& range) {
+  map.clear();
+  if (range.First < 1) return;
+  const int last = std::min(range.First + range.Count - 1, CountOf(table));
+  for (int k = range.First; k <= last; ++k) map.emplace(table[static_cast<std::size_t>(k)].Text, k);
+}
+
+// A record appended to the procedure's range of a kind: the range and the
+// file's count grow with it.
+template <class Record>
+int AppendLocal(StatementAnalysis& a, std::vector<Record>& table, ItemCountIndex count, LocalRangeKind kind,
+                ItemsPerFileIndex per_file) {
+  const int k = Append(table, a.project, count);
+  LocalRange& range = a.tables.ProcedureLocalRanges[static_cast<std::size_t>(a.Procedure)][kind];
+  if (range.First == 0) range.First = k;
+  ++range.Count;
+  ++a.project.Entries[static_cast<std::size_t>(a.File)].ItemsPerFile[per_file];
+  return k;
+}
+
+ProcedureRecord& CurrentProcedure(StatementAnalysis& a) {
+  return a.tables.ProcedureTable[static_cast<std::size_t>(a.Procedure)];
+}
+
+// Counts a reference to an item that carries reference codes.
+void AddCodes(StatementAnalysis& a, int kind, int index, std::string& xref) {
+  AddRefCode(a.ProcCode, RefCodeOf(kind, index), xref, CurrentProcedure(a).UsesText);
+  a.st.Counted = true;
+}
+
+template <class Record>
+void RecordItem(StatementAnalysis& a, std::vector<Record>& table, int kind, int index) {
+  Record& r = table[static_cast<std::size_t>(index)];
+  ++r.RefCount;
+  AddCodes(a, kind, index, r.XrefText);
+}
+
+void Bind(StatementAnalysis& a, int kind, int index, int type, int declared, std::string tag) {
+  TokenBinding& r = a.st.Result;
+  r.Kind = kind;
+  r.Index = index;
+  r.Type = type;
+  r.DeclaredType = declared;
+  r.Category = CategoryOfType(type);
+  r.Assignable = kind == kindArgument || kind == kindLocalVariable || kind == kindVariable || kind == kindTypeMember;
+  a.st.Tag = std::move(tag);
+}
+
+// The project's Name setting and its 32-bit variant, unquoted.
+bool IsProjectName(const Project& project, std::string_view name) {
+  static const int key = FindProjectKey("Name").Key;
+  if (key < kFirstSettingKey || name.empty()) return false;
+  for (int set = 1; set <= 2; ++set) {
+    const std::string value = Unquote(project.Settings[static_cast<std::size_t>(set)][static_cast<std::size_t>(key - kFirstSettingKey)]);
+    if (!value.empty() && EqualsNoCase(value, name)) return true;
+  }
+  return false;
+}
+
+// The character just after the current token (0 at the end).
+char CharAfterToken(const StatementState& s) {
+  const std::size_t at = static_cast<std::size_t>(s.Start - 1) + s.Token.size();
+  return at < s.Text.size() ? s.Text[at] : '\0';
+}
+
+// The position of the next "Then" word after from (followed by a blank or
+// the end of the statement, so that a block If is read like a single-line
+// one); 0 when there is none.
+int ThenAfter(std::string_view text, int from) {
+  for (std::size_t p = FindNoCase(text, "Then", static_cast<std::size_t>(from)); p != std::string_view::npos;
+       p = FindNoCase(text, "Then", p + 1)) {
+    const bool before = p == 0 || text[p - 1] == ' ' || text[p - 1] == '\t' || text[p - 1] == ')';
+    const bool after = p + 4 == text.size() || text[p + 4] == ' ' || text[p + 4] == '\t';
+    if (before && after) return static_cast<int>(p) + 1;
+  }
+  return 0;
+}
+
+// GetObject and CreateObject: the class named by the string literals that
+// follow the word.
+void BindObjectCreation(StatementAnalysis& a) {
+  StatementState& s = a.st;
+  std::size_t at = static_cast<std::size_t>(s.Start - 1) + s.Token.size() + 1;
+  std::string texts[2];
+  int found = 0;
+  while (found < 2 && at < s.Text.size()) {
+    const std::size_t open = s.Text.find('"', at);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = s.Text.find('"', open + 1);
+    if (close == std::string_view::npos) break;
+    texts[found++] = std::string(s.Text.substr(open + 1, close - open - 1));
+    at = close + 1;
+  }
+  std::string class_text = found == 0 ? std::string() : found == 1 ? texts[0] : texts[0] + "::" + texts[1];
+  if (class_text.empty()) {
+    s.Result.Category = 3;
+    s.Result.Type = dtObject;
+    s.Tag = "vbo";
+    return;
+  }
+  const std::size_t dot = class_text.find('.');
+  if (dot != std::string::npos && IsProjectName(a.project, std::string_view(class_text).substr(0, dot))) {
+    if (int k = FindObjectName(a.tables, std::string_view(class_text).substr(dot + 1))) {
+      RecordObject(a, k);
+      return;
+    }
+  }
+  const int id = IsOnTable(a.app, a.host, a.tables.ExternalClassTable, a.tables.ExternalClassCount, class_text);
+  s.Result.Kind = kindExternalClass;
+  s.Result.Index = id;
+  s.Result.Category = 3;
+  s.Result.Type = dtExternalClassBase + id;
+}
+
+// A string or numeric literal, counted once per distinct text per procedure.
+void RecordLiteral(StatementAnalysis& a, RoutineRun& run, bool is_string) {
+  StatementState& s = a.st;
+  s.Result.Kind = is_string ? kindStringLiteral : kindNumericLiteral;
+  s.Result.Type = is_string ? dtString : dtLong;
+  s.Tag = is_string ? "slt" : "nlt";
+  if (is_string && s.Token.size() <= 2) return;  // ""
+  if (is_string && run.Pass == 1 && a.app.options.StringMatching != 0 && run.StringsFile &&
+      static_cast<int>(s.Token.size()) - 2 >= a.app.options.MinLength) {
+    const std::string line = Unquote(s.Token) + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), run.StringsFile.get());
+  }
+  auto& map = is_string ? a.StringLiterals : a.NumericLiterals;
+  auto& table = is_string ? a.tables.StringLiteralTable : a.tables.NumericLiteralTable;
+  std::string text(s.Token);
+  if (auto hit = map.find(text); hit != map.end()) {
+    ++table[static_cast<std::size_t>(hit->second)].Occurrences;
+  } else {
+    const int k = is_string ? AppendLocal(a, table, icStringLiterals, lrStringLiterals, ipfStringLiterals)
+                            : AppendLocal(a, table, icNumericLiterals, lrNumericLiterals, ipfNumericLiterals);
+    LiteralRecord& r = table[static_cast<std::size_t>(k)];
+    r.Text = text;
+    r.Procedure = a.Procedure;
+    r.Occurrences = 1;
+    map.emplace(std::move(text), k);
+  }
+  s.Counted = true;
+}
+
+// A name nothing resolves: a named argument, the project's name, or an
+// UnresolvedTable record (Foo and Foo$ are one record).
+void RecordUnresolved(StatementAnalysis& a, std::string_view name) {
+  StatementState& s = a.st;
+  const std::size_t after = static_cast<std::size_t>(s.Start - 1) + s.Token.size();
+  if (after + 1 < s.Text.size() && s.Text[after] == ':' && s.Text[after + 1] == '=') {
+    s.Tag = "narg";
+    if (s.ArgTracking) {
+      for (int k = 0; k < s.ArgCount; ++k)
+        if (EqualsNoCase(a.tables.ArgumentTable[static_cast<std::size_t>(s.ArgFirst + k)].Name, name)) {
+          s.NamedArgument = k;
+          break;
+        }
+    }
+    return;
+  }
+  if (IsProjectName(a.project, name)) {
+    s.Result.Kind = kindBuiltIn;
+    s.Result.Category = 18;
+    s.Result.Type = dtProject;
+    s.Tag = "prj";
+    return;
+  }
+  std::string written(name);
+  // A suffix character joins the name, unless "!" opens a member (rs!Field).
+  if (after < s.Text.size() && IsTypeSuffixChar(s.Text[after]) && s.Follow != FollowMember)
+    written += s.Text[after];
+  std::string key(StripTypeSuffix(written));
+  if (auto hit = a.Unresolved.find(key); hit != a.Unresolved.end()) {
+    ++a.tables.UnresolvedTable[static_cast<std::size_t>(hit->second)].Occurrences;
+    s.Tag = "unk";
+    return;
+  }
+  const int k = AppendLocal(a, a.tables.UnresolvedTable, icUnresolved, lrUnresolved, ipfUnresolved);
+  UnresolvedRecord& r = a.tables.UnresolvedTable[static_cast<std::size_t>(k)];
+  r.File = a.File;
+  r.Procedure = a.Procedure;
+  r.Name = written;
+  r.Occurrences = 1;
+  a.Unresolved.emplace(std::move(key), k);
+  s.Tag = "?";
+}
+
+// The procedure's own items: local variables, arguments, labels, local
+// constants (steps 1 to 4).
+bool LookUpLocal(StatementAnalysis& a, std::string_view name) {
+  const std::string key(name);
+  NameTables& t = a.tables;
+  if (auto hit = a.Locals.find(key); hit != a.Locals.end()) {
+    VariableRecord& r = t.LocalVariableTable[static_cast<std::size_t>(hit->second)];
+    ++r.RefCount;
+    Bind(a, kindLocalVariable, hit->second, r.DataType, r.DeclaredType, TypedTag(a, "lVar:", r.DataType));
+    a.st.Counted = true;
+    return true;
+  }
+  if (auto hit = a.Arguments.find(key); hit != a.Arguments.end()) {
+    ArgumentRecord& r = t.ArgumentTable[static_cast<std::size_t>(hit->second)];
+    ++r.RefCount;
+    Bind(a, kindArgument, hit->second, r.DataType, r.DeclaredType, TypedTag(a, "arg:", r.DataType));
+    a.st.Counted = true;
+    return true;
+  }
+  if (auto hit = a.Labels.find(key); hit != a.Labels.end()) {
+    ++t.LabelTable[static_cast<std::size_t>(hit->second)].RefCount;
+    Bind(a, kindLabel, hit->second, 0, 0, "lbl");
+    a.st.Counted = true;
+    return true;
+  }
+  if (auto hit = a.LocalConstants.find(key); hit != a.LocalConstants.end()) {
+    ++t.LocalConstantTable[static_cast<std::size_t>(hit->second)].RefCount;
+    Bind(a, kindLocalConstant, hit->second, 0, 0, "lCon");
+    a.st.Counted = true;
+    return true;
+  }
+  return false;
+}
+
+// A plain name (not a member): the look-up order of the analyser.
+void ResolveName(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
+  StatementState& s = a.st;
+  if (LookUpLocal(a, name)) return;
+  if (LookUpFileItems(a, run, name, a.File, false)) return;
+  NameTables& t = a.tables;
+  if (int k = FindObjectName(t, name)) {
+    RecordObject(a, k);
+    return;
+  }
+  if (int k = FindTypeDef(t, name, a.File)) {
+    Bind(a, kindTypeDef, k, 0, 0, "udt");
+    RecordItem(a, t.TypeDefTable, kindTypeDef, k);
+    return;
+  }
+  bool external = false;
+  if (int id = FindExternalClass(t, name)) {
+    external = true;
+    NameListEntry& entry = t.ExternalClassTable.Records[static_cast<std::size_t>(id)];
+    if (entry.UseCount < 32767) ++entry.UseCount;
+    Bind(a, kindExternalClass, id, dtObject, 0, "oo");
+    s.Result.Category = 3;
+  }
+  if (LookUpLibraryName(a, name)) {
+    if (external) return;
+    if (EqualsNoCase(name, "Err")) a.ErrMark = true;
+    if (!InWordList(" With Set Forms Each Error ", name)) return;
+    LookUpBuiltInWord(a, name, false);
+    return;
+  }
+  if (external) return;
+  if (LookUpBuiltInWord(a, name, false)) return;
+  if (EqualsNoCase(name, "B") || EqualsNoCase(name, "F") || EqualsNoCase(name, "BF")) {
+    if (s.HasLineWord < 0) s.HasLineWord = FindNoCase(s.Text, "Line") != std::string_view::npos ? 1 : 0;
+    if (s.HasLineWord == 1) {
+      s.Result.Kind = kindBuiltIn;
+      s.Tag = "vb";
+      s.Counted = true;
+      return;
+    }
+  }
+  if (EqualsNoCase(name, "RaiseEvent")) {
+    s.Result.Kind = kindBuiltIn;
+    s.Tag = "vb";
+    s.RaiseEvent = true;
+    return;
+  }
+  RecordUnresolved(a, name);
+}
+
+void WriteStatementLog(StatementAnalysis& a, RoutineRun& run) {
+  const int mode = a.app.options.DebugMode;
+  if (mode <= 0) return;
+  const StatementState& s = a.st;
+  const std::string& trace = s.Trace;
+  const bool write = mode >= 3 || s.ForceLog ||
+                     (mode == 1 && (trace.find("?urt") != std::string::npos || trace.find("<?>") != std::string::npos ||
+                                    trace.find("unk") != std::string::npos)) ||
+                     (mode == 2 && trace.find('?') != std::string::npos);
+  if (!write) return;
+  if (!a.LogStarted) {
+    WriteDebugLog(a.app, std::string(60, '='));
+    WriteDebugLog(a.app, a.project.Spec.Path);
+    a.LogStarted = true;
+  }
+  if (a.LoggedFile != a.File) {
+    const ProjectFile& f = a.project.Entries[static_cast<std::size_t>(a.File)];
+    WriteDebugLog(a.app, f.Spec.FileName + " O/E=" + std::to_string(f.OptionExplicit));
+    a.LoggedFile = a.File;
+    a.LoggedProcedure = 0;
+  }
+  if (a.LoggedProcedure != a.Procedure) {
+    WriteDebugLog(a.app, CurrentProcedure(a).Name);
+    a.LoggedProcedure = a.Procedure;
+  }
+  WriteDebugLog(a.app, std::string(s.Text));
+  WriteDebugLog(a.app, trace);
+  if (s.BailOut && !run.FinalPass) WriteDebugLog(a.app, "Bailing Out...");
+  WriteDebugLog(a.app, "");
+}
+
+}  // namespace
+
+std::string TypedTag(const StatementAnalysis& a, std::string_view tag, int type) {
+  std::string text(tag);
+  if (a.app.options.DebugMode > 0) text += DataTypeName(a.project, a.tables, type);
+  return text;
+}
+
+bool InWordList(std::string_view list, std::string_view name) {
+  if (name.empty()) return false;
+  std::string padded;
+  padded.reserve(name.size() + 2);
+  padded += ' ';
+  padded += name;
+  padded += ' ';
+  return FindNoCase(list, padded) != std::string_view::npos;
+}
+
+int CategoryOfType(int t) {
+  if (t > dtExternalClassBase) return dtExternalClassBase;
+  if (t > dtObjectBase) return dtObjectBase;
+  if (t > dtEnumBase || t == dtEnumValue) return dtEnumBase;
+  if (t > dtTypeDefBase || t == dtUnresolvedName) return dtTypeDefBase;
+  return t;
+}
+
+int EqualsCount(StatementAnalysis& a) {
+  StatementState& s = a.st;
+  if (s.EqualsCount < 0) {
+    s.EqualsCount = CountOccurrences(s.Text, "=");
+    const std::size_t first = s.Text.find('='), last = s.Text.rfind('=');
+    s.FirstEquals = first == std::string_view::npos ? 0 : static_cast<int>(first) + 1;
+    s.LastEquals = last == std::string_view::npos ? 0 : static_cast<int>(last) + 1;
+  }
+  return s.EqualsCount;
+}
+
+void RecordObject(StatementAnalysis& a, int k) {
+  StatementState& s = a.st;
+  Bind(a, kindObject, k, dtObjectBase + k, 0, "cls");
+  s.Result.Category = 1;
+  const bool known = k >= 1 && k <= a.project.CodeFileCount && k < static_cast<int>(a.project.Entries.size());
+  s.Result.ContextFile = known ? k : 0;
+  if (known && k != a.File) {
+    ProjectFile& f = a.project.Entries[static_cast<std::size_t>(k)];
+    ++f.RefCount;
+    AddCodes(a, kindObject, k, f.XrefText);
+  }
+}
+
+void RecordModuleVariable(StatementAnalysis& a, RoutineRun& run, int v) {
+  VariableRecord& r = a.tables.VariableTable[static_cast<std::size_t>(v)];
+  Bind(a, kindVariable, v, r.DataType, r.DeclaredType, TypedTag(a, "var:", r.DataType));
+  RecordItem(a, a.tables.VariableTable, kindVariable, v);
+  ReachVariableNamesakes(a, run, v);
+}
+
+bool LookUpFileItems(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member) {
+  if (file < 1 || file >= static_cast<int>(a.project.Entries.size()) || name.empty()) return false;
+  NameTables& t = a.tables;
+  StatementState& s = a.st;
+  const int cc = s.Site != nullptr ? s.Site->CcState : 0;
+  if (int c = FindControl(t, name, file)) {
+    Bind(a, kindControl, c, dtControl, 0, "ctl");
+    s.Result.Category = 2;
+    RecordItem(a, t.ControlTable, kindControl, c);
+    return true;
+  }
+  if (s.EventToken) {
+    const ProjectFile& f = a.project.Entries[static_cast<std::size_t>(file)];
+    if (int e = FindEventInRange(t, name, f.FirstEvent, f.EventCount)) {
+      Bind(a, kindEvent, e, 0, 0, "uevent");
+      RecordItem(a, t.EventTable, kindEvent, e);
+      return true;
+    }
+  }
+  if (int c = FindConstant(t, name, file)) {
+    if (t.ConstantTable[static_cast<std::size_t>(c)].IsPublic != kFalse) {
+      const int v = FindVariable(a.project, t, name, file);
+      if (v != 0 && t.VariableTable[static_cast<std::size_t>(v)].IsPublic == kFalse) {
+        RecordModuleVariable(a, run, v);
+        return true;
+      }
+    }
+    Bind(a, kindConstant, c, 0, 0, "cnst");
+    RecordItem(a, t.ConstantTable, kindConstant, c);
+    return true;
+  }
+  if (int e = FindEnum(t, name, file)) {
+    Bind(a, kindEnum, e, 0, 0, "enum");
+    s.Result.Category = 7;
+    if (s.Follow != FollowMember) RecordItem(a, t.EnumTable, kindEnum, e);
+    return true;
+  }
+  int owner = 0;
+  if (int m = FindEnumMember(t, name, owner, file)) {
+    RecordEnumMember(a, m, owner);
+    return true;
+  }
+  if (int v = FindVariable(a.project, t, name, file)) {
+    if (!is_member || t.VariableTable[static_cast<std::size_t>(v)].File == file) {
+      RecordModuleVariable(a, run, v);
+      return true;
+    }
+  }
+  if (int p = FindProcedure(a.project, t, run.CcMemo, name, file, cc)) {
+    ReferenceFoundProcedure(a, run, p, !is_member);
+    return true;
+  }
+  if (int d = FindDeclare(a.project, t, run.CcMemo, name, file, cc)) {
+    const DeclareRecord& r = t.DeclareTable[static_cast<std::size_t>(d)];
+    Bind(a, kindDeclare, d, r.Kind == 4 ? r.DataType : 0, 0, "api");
+    RecordItem(a, t.DeclareTable, kindDeclare, d);
+    return true;
+  }
+  return false;
+}
+
+void RecordEnumMember(StatementAnalysis& a, int m, int owner) {
+  EnumMemberRecord& r = a.tables.EnumMemberTable[static_cast<std::size_t>(m)];
+  Bind(a, kindEnum, m, 0, 0, "enumM");
+  ++r.RefCount;
+  // The member is coded by its enum; the procedure's code goes to the member.
+  AddCodes(a, kindEnum, owner, r.XrefText);
+}
+
+bool LookUpLibraryName(StatementAnalysis& a, std::string_view name) {
+  int list = 0;
+  const int id = FindLibraryName(name, list);
+  if (id == 0) return false;
+  // The use counts and reference codes of library entries are kept by the
+  // object-library lists; they are raised there once those lists are loaded.
+  static constexpr const char* kTags[] = {"ole_tl", "ole_cc", "ole_di", "ole_cg", "ole_c", "ole_pr"};
+  const int type = EqualsNoCase(name, "Collection") ? dtCollection : dtLibraryObject;
+  Bind(a, kindLibrary + list, id, type, 0, list >= 0 && list <= 5 ? kTags[list] : "ole");
+  a.st.Result.Category = 20;
+  a.st.Counted = true;
+  return true;
+}
+
+bool LookUpBuiltInWord(StatementAnalysis& a, std::string_view name, bool is_member) {
+  const int w = FindReservedWord(a.app.words, name);
+  if (w == 0) return false;
+  StatementState& s = a.st;
+  // A member keeps the type its parent gave it unless the word sets one.
+  TokenBinding& r = s.Result;
+  r.Kind = kindBuiltIn;
+  r.Index = w;
+  s.Tag = "vb";
+  s.Counted = true;
+  if (a.app.words.Reserved[static_cast<std::size_t>(w)].IsObject) {
+    r.Category = 3;
+    r.Type = dtObject;
+    s.Tag = "vbo";
+  }
+  if (EqualsNoCase(name, "Me")) {
+    r.Kind = kindObject;
+    r.Index = a.File;
+    r.Category = 1;
+    r.Type = dtObjectBase + a.File;
+  } else if (EqualsNoCase(name, "Parent") || EqualsNoCase(name, "Forms") || EqualsNoCase(name, "ActiveForm")) {
+    r.Type = dtForm;
+  } else if (EqualsNoCase(name, "Nothing")) {
+    r.Type = dtNothing;
+  } else if (EqualsNoCase(name, "GetObject") || EqualsNoCase(name, "CreateObject")) {
+    BindObjectCreation(a);
+  }
+  if (is_member) return true;
+  const int from = s.Start - 1 + static_cast<int>(name.size());
+  if (EqualsNoCase(name, "With")) {
+    if (s.TokenNumber == 1) {
+      s.IsWith = true;
+      ++a.WithDepth;
+    } else if (s.TokenNumber == 2 && a.WithDepth > 0) {
+      --a.WithDepth;
+    }
+  } else if (EqualsNoCase(name, "Set")) {
+    s.IsSet = s.SetActive = true;
+    const std::size_t eq = s.Text.find('=', static_cast<std::size_t>(from));
+    s.SetPos = eq == std::string_view::npos ? 0 : static_cast<int>(eq) + 1;
+  } else if (EqualsNoCase(name, "Each")) {
+    s.IsSet = s.SetActive = true;
+    const std::size_t in = FindNoCase(s.Text, " In ", static_cast<std::size_t>(from));
+    s.SetPos = in == std::string_view::npos ? 0 : static_cast<int>(in) + 1;
+  } else if (EqualsNoCase(name, "Error")) {
+    CurrentProcedure(a).HasOnError = kTrue;
+  } else if (EqualsNoCase(name, "If") || EqualsNoCase(name, "ElseIf")) {
+    s.IfPos = s.Start;
+    s.ThenPos = ThenAfter(s.Text, from);
+  } else if (EqualsNoCase(name, "RaiseEvent")) {
+    s.RaiseEvent = true;
+  }
+  return true;
+}
+
+void BeginStatementBody(StatementAnalysis& a, RoutineRun& run, int procedure) {
+  NameTables& t = a.tables;
+  a.Procedure = procedure;
+  a.File = t.ProcedureTable[static_cast<std::size_t>(procedure)].File;
+  a.ProcCode = RefCodeOf(kindProcedure, procedure);
+  a.MemberStack.fill(TokenBinding{});
+  a.WithStack.fill(TokenBinding{});
+  a.SetStack.fill(TokenBinding{});
+  a.WithDepth = 0;
+  const ProcedureLocalRange& ranges = t.ProcedureLocalRanges[static_cast<std::size_t>(procedure)];
+  IndexRange(a.Locals, t.LocalVariableTable, ranges[lrVariables]);
+  IndexRange(a.Arguments, t.ArgumentTable, ranges[lrArguments]);
+  IndexRange(a.Labels, t.LabelTable, ranges[lrLabels]);
+  IndexRange(a.LocalConstants, t.LocalConstantTable, ranges[lrConstants]);
+  a.Unresolved.clear();
+  if (ranges[lrUnresolved].First >= 1) {
+    const int last = std::min(ranges[lrUnresolved].First + ranges[lrUnresolved].Count - 1, CountOf(t.UnresolvedTable));
+    for (int k = ranges[lrUnresolved].First; k <= last; ++k)
+      a.Unresolved.emplace(std::string(StripTypeSuffix(t.UnresolvedTable[static_cast<std::size_t>(k)].Name)), k);
+  }
+  IndexLiterals(a.StringLiterals, t.StringLiteralTable, ranges[lrStringLiterals]);
+  IndexLiterals(a.NumericLiterals, t.NumericLiteralTable, ranges[lrNumericLiterals]);
+}
+
+bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite& site) {
+  if (site.Procedure != a.Procedure) BeginStatementBody(a, run, site.Procedure);
+  StatementState& s = a.st;
+  s = StatementState{};
+  s.Text = site.Text;
+  s.Site = &site;
+  // A member never continues a chain of an earlier statement.
+  for (TokenBinding& entry : a.MemberStack) entry.Mark = false;
+  const bool debug = a.app.options.DebugMode > 0;
+  if (debug) s.Trace = std::to_string(run.Pass) + " ";
+
+  // What the final IndirectMode step needs of the last token.
+  bool last_member = false, last_open = false, last_bail = false;
+  std::string last_name, last_tag;
+
+  int pos = 1;
+  while (pos != 0) {
+    int start = 0, follow = 0;
+    const std::string_view token = NextCodeToken(pos, start, follow, s.Text);
+    if (token.empty()) break;
+    ++s.TokenNumber;
+    s.Token = token;
+    s.Start = start;
+    s.Follow = follow;
+    s.Next = pos;
+    s.Result = TokenBinding{};
+    s.Result.ContextFile = a.File;
+    s.Counted = false;
+    s.Tag = "?";
+    s.EventToken = s.RaiseEvent;
+    s.RaiseEvent = false;
+    const bool bail_before = s.BailOut;
+    s.BailOut = false;
+
+    const char c0 = token[0];
+    const bool paren = token == "(" || token == ")";
+    bool is_name = false, is_member = false;
+    if (token == "(") {
+      ++s.Depth;
+      if (s.IsWith) ++a.WithDepth;
+    } else if (token == ")") {
+      a.MemberStack[static_cast<std::size_t>(StackSlot(s.Depth))] = TokenBinding{};
+      --s.Depth;
+      if (s.IsWith && a.WithDepth > 0) --a.WithDepth;
+    } else if (c0 == '"') {
+      RecordLiteral(a, run, true);
+    } else if (c0 == '.' || c0 == '!') {
+      const char c1 = token.size() > 1 ? token[1] : '\0';
+      if (c1 == '"' || c1 == '.' || IsDigit(c1) || c1 == '&') {
+        RecordLiteral(a, run, false);
+      } else {
+        is_member = true;
+        ResolveMember(a, run);
+      }
+    } else if (IsDigit(c0) || c0 == '&') {
+      RecordLiteral(a, run, false);
+    } else {
+      is_name = true;
+      ResolveName(a, run, token);
+    }
+    const bool token_bail = s.BailOut;
+    s.BailOut = bail_before || token_bail;
+
+    if (!paren) {
+      if (s.Follow != FollowNothing) {
+        TokenBinding entry = s.Result;
+        entry.Mark = true;
+        a.MemberStack[static_cast<std::size_t>(StackSlot(s.Depth))] = entry;
+      } else if (s.Depth == 0) {
+        const char next = CharAfterToken(s);
+        if (next == '\t' || next == ';' || next == ',' || next == ' ') a.MemberStack[0].Mark = false;
+      }
+    }
+    AfterToken(a, run, paren, is_name);
+    if (debug && !paren) s.Trace += "<" + s.Tag + ">";
+
+    last_member = is_member;
+    last_open = a.MemberStack[static_cast<std::size_t>(StackSlot(s.Depth))].Mark || a.WithDepth > 0;
+    last_bail = token_bail;
+    if (is_member) {
+      last_name = std::string(token.substr(1));
+      last_tag = s.Tag;
+    }
+  }
+
+  if (run.FinalPass && a.app.options.IndirectMode != 0 && last_member && last_open &&
+      (last_tag.find('?') != std::string::npos || last_bail)) {
+    std::string_view name = last_name;
+    if (!name.empty() && name[0] == '[') name.remove_prefix(1);
+    if (!name.empty()) ProcedureLookUp(a, run, name);
+  }
+  InferSetType(a);
+  WriteStatementLog(a, run);
+  return s.BailOut && !run.FinalPass;
+}
+
+StatementAnalyser MakeStatementAnalyser(StatementAnalysis& a) {
+  StatementAnalyser analyser;
+  analyser.BeginBody = [&a](RoutineRun& run, std::int32_t procedure) { BeginStatementBody(a, run, procedure); };
+  analyser.Analyse = [&a](RoutineRun& run, const StatementSite& site) { return AnalyseStatement(a, run, site); };
+  return analyser;
+}
+
+}  // namespace tlx
