@@ -90,13 +90,25 @@ std::size_t OffsetIn(std::string_view text, std::string_view part) {
   return part.empty() ? text.size() : static_cast<std::size_t>(part.data() - text.data());
 }
 
-// The text between the first "(" and the next ")" (to the end without one);
-// empty without "(".
+// The text between the first "(" and the ")" that closes it (to the end
+// without one), so that "(Names() As String, ByVal n As Long)" is taken
+// whole; parentheses inside string literals do not count. Empty without "(".
 std::string_view Parenthesised(std::string_view text) {
   std::size_t open = text.find('(');
   if (open == std::string_view::npos) return {};
-  std::size_t close = text.find(')', open + 1);
-  if (close == std::string_view::npos) close = text.size();
+  int depth = 0;
+  bool quoted = false;
+  std::size_t close = text.size();
+  for (std::size_t i = open; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    else if (c == ')' && --depth == 0) {
+      close = i;
+      break;
+    }
+  }
   return text.substr(open + 1, close - open - 1);
 }
 

@@ -298,6 +298,8 @@ TEST_F(EvalTest, ArgumentsOfProceduresAndDeclares) {
       {"GetTickCount", {}},
       {"CopyMemory", {{"Destination", dtAny, 0, 0}, {"Source", dtLong, kTrue, 0}, {"Length", dtLong, kTrue, 0}}},
       {"GetOrigin", {{"Where", point, 0, 0}, {"Flags", dtInteger, kTrue, 0}, {"Names", dtString, kTrue, 0}}},
+      // The argument list is taken to its closing parenthesis, past "()".
+      {"SortNames", {{"Names", dtString, 0, 2}, {"Count", dtLong, kTrue, 0}}},
   };
   for (const auto& [name, args] : declares) {
     SCOPED_TRACE(name);
@@ -313,7 +315,7 @@ TEST_F(EvalTest, ArgumentsOfProceduresAndDeclares) {
       EXPECT_EQ(a.ArrayKind, args[k].array_kind) << a.Name;
     }
   }
-  EXPECT_EQ(project.ItemCounts[icDeclareArguments], 6);
+  EXPECT_EQ(project.ItemCounts[icDeclareArguments], 8);
 }
 
 TEST_F(EvalTest, PassesReportInOrder) {
@@ -328,9 +330,9 @@ TEST_F(EvalTest, PassesReportInOrder) {
   overall.erase(overall.begin(), overall.end() - 6);
   EXPECT_EQ(actions, (std::vector<std::string>{"Evaluating 10 Constants", "Evaluating 2 Enums",
                                                "Evaluating 4 User Defined Types", "Evaluating 10 Variables",
-                                               "Evaluating 3 API/DLL Declarations",
+                                               "Evaluating 4 API/DLL Declarations",
                                                "Evaluating 10 Procedure Declarations"}));
-  EXPECT_EQ(overall, (std::vector<std::string>{"20%", "21%", "22%", "23%", "24%", "25%"}));
+  EXPECT_EQ(overall, (std::vector<std::string>{"21%", "22%", "23%", "24%", "25%", "27%"}));
 }
 
 // --- Bounds and lengths ----------------------------------------------------------
