@@ -588,13 +588,17 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
 
 bool EvaluateDeclarations(App& app, Host& host, Project& project, NameTables& tables) {
   using Pass = void (*)(App&, Host&, Project&, NameTables&);
-  static constexpr Pass kPasses[] = {EvaluateConstants, EvaluateEnums,     EvaluateTypeDefs,
-                                     EvaluateVariables, EvaluateDeclares, EvaluateProcedureDeclarations};
-  int percent = 20;
-  for (Pass pass : kPasses) {
-    SetAComplete(app, host, std::to_string(percent++) + "%");
-    pass(app, host, project, tables);
+  struct Step {
+    Pass pass;
+    const char* done;  // the overall progress once the pass has run
+  };
+  static constexpr Step kSteps[] = {{EvaluateConstants, "21%"}, {EvaluateEnums, "22%"},
+                                    {EvaluateTypeDefs, "23%"},  {EvaluateVariables, "24%"},
+                                    {EvaluateDeclares, "25%"},  {EvaluateProcedureDeclarations, "27%"}};
+  for (const Step& step : kSteps) {
+    step.pass(app, host, project, tables);
     if (app.AbortFlag) return false;
+    SetAComplete(app, host, step.done);
   }
   return true;
 }

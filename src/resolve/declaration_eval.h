@@ -62,7 +62,7 @@ void EvaluateVariables(App& app, Host& host, Project& project, NameTables& table
 void EvaluateDeclares(App& app, Host& host, Project& project, NameTables& tables);
 void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameTables& tables);
 
-// The six passes in order, AComplete "20%" to "25%" set before each. False
+// The six passes in order, AComplete "21%" to "25%" and then "27%" set after each. False
 // when AbortFlag ended the run on the way.
 bool EvaluateDeclarations(App& app, Host& host, Project& project, NameTables& tables);
 
