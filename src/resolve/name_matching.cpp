@@ -13,6 +13,7 @@
 #include "extract/conditional.h"
 #include "extract/declaration_reader.h"
 #include "text/collate.h"
+#include "text/insertion_order.h"
 #include "text/text_helpers.h"
 
 namespace tlx {
@@ -46,7 +47,7 @@ struct SortProgress {
 
 template <class Record>
 std::vector<std::int32_t> SortTable(SortProgress& progress, const std::vector<Record>& table) {
-  std::vector<std::int32_t> sorted = SortedIndexOf(NamesOf(table));
+  std::vector<std::int32_t> sorted = InsertionSortedIndex(NamesOf(table));
   for (std::size_t k = 1; k < sorted.size(); ++k) progress.Advance();
   return sorted;
 }

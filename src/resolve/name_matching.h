@@ -4,9 +4,11 @@
 // SortNameTables runs right after ReadProject. It fills the sorted indexes
 // of NameTables (SortedControls, SortedProcedures, SortedVariables,
 // SortedConstants, SortedDeclares, SortedTypeDefs, SortedEnums): the table
-// indexes 1..n in ascending order of their names under CompareNoCase, names
-// equal to earlier ones after them (the order inserting each record in turn
-// after its equals leaves). Every look-up by name binary-searches these.
+// indexes 1..n in ascending order of their names under CompareNoCase, in
+// the order the program's binary insertion leaves them: among equal names
+// each record stands directly after the equal one the insertion's search
+// met first, which is not always table order (see InsertionSortedIndex in
+// text/insertion_order.h). Every look-up by name binary-searches these.
 // It also gives each record of a group of k equal names (all tables but the
 // controls) the SameNameCount k - 1. Its result is the TablesSorted flag the
 // caller keeps for DataTypeOf.
@@ -62,7 +64,8 @@ struct App;
 bool SortNameTables(App& app, Host& host, Project& project, NameTables& tables);
 
 // The indexes 1..n of names in ascending CompareNoCase order, equal names
-// in their table order; element 0 is 0. names[0] is not looked at.
+// in their table order (for lists where an equal name goes after those
+// already present); element 0 is 0. names[0] is not looked at.
 std::vector<std::int32_t> SortedIndexOf(const std::vector<std::string_view>& names);
 
 // Sets ProcedureEntryFlags from the Referenced marks and the calls found in

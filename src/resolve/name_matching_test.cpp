@@ -64,7 +64,8 @@ TEST(SortNameTables, IndexesSameNameCountsAndProgress) {
 
   EXPECT_EQ(t.SortedControls, (std::vector<std::int32_t>{0, 2, 3, 1}));
   EXPECT_EQ(t.ControlTable[2].SameNameCount, 0);  // controls get none
-  EXPECT_EQ(t.SortedProcedures, (std::vector<std::int32_t>{0, 2, 4, 1, 3, 5, 6}));
+  // The search for "run" (5) meets "Run" (1) first, so it goes between 1 and 3.
+  EXPECT_EQ(t.SortedProcedures, (std::vector<std::int32_t>{0, 2, 4, 1, 5, 3, 6}));
   std::vector<std::int32_t> counts;
   for (std::size_t i = 1; i < t.ProcedureTable.size(); ++i) counts.push_back(t.ProcedureTable[i].SameNameCount);
   EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 1, 2, 1, 2, 0}));
