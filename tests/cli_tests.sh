@@ -40,6 +40,9 @@ check sample-without-extension 0 "Sample.vbp" -- "$exe" --ini "$ini" --project "
 # The /P run reads the project and says what it found.
 check sample-read 0 "Sample.vbp: VB5 format, 4 files" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check sample-kinds 0 "^  Forms: 2$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+# ... and analyses it.
+check sample-analysed 0 "^Analysis of Sample.vbp complete:$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+check sample-verdicts 0 "^  Procedures: [0-9][0-9]*, unreferenced [0-9][0-9]*$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check sample-progress 0 "^ Querying the Registry...$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check vb3-make-file 0 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"
 check missing-entry 1 "^Project file .*/frmGone.frm doesn't exist!$" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/missing/Broken.vbp"

@@ -9,6 +9,8 @@
 
 #include "app/error_trap.h"
 #include "app/file_utils.h"
+#include "app/run_pipeline.h"
+#include "extract/name_tables.h"
 #include "platform/wine_prefix.h"
 #include "app/word_lists.h"
 #include "project/project_reader.h"
@@ -241,7 +243,9 @@ bool RunCommandLineJob(App& app, Host& host) {
     return true;
   }
   for (const std::string& line : ProjectReadSummary(project)) host.AddProjectListLine(line);
-  host.AddProjectListLine("The analysis is not available in this version yet; the project was read and nothing was analysed.");
+  NameTables tables;
+  ProcessProject(app, host, project, tables);
+  if (app.AbortFlag) app.ExitStatus = 1;
   return true;
 }
 

@@ -1,0 +1,265 @@
+// The run of one project (see run_pipeline.h).
+#include "app/run_pipeline.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "app/error_trap.h"
+#include "app/file_utils.h"
+#include "app/status.h"
+#include "extract/declaration_reader.h"
+#include "extract/routine_reader.h"
+#include "extract/statement_analysis.h"
+#include "resolve/analysis_mode.h"
+#include "resolve/declaration_eval.h"
+#include "resolve/name_matching.h"
+#include "resolve/reference_resolution.h"
+#include "text/collate.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
+#include "text/text_pieces.h"
+
+namespace tlx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExeNameSlot = 16 - kFirstSettingKey;
+
+std::string ResolvedDir(const App& app, const Project& project, int dir) {
+  return AddBackslash(ResolveProjectDir(project.Spec.Dir, app.options.Dirs[dir]));
+}
+
+// The same directory, compared as the program compares paths: without
+// case and without a trailing "/".
+bool SameDir(std::string_view a, std::string_view b) {
+  return EqualsNoCase(StripBackslash(a), StripBackslash(b));
+}
+
+// A directory with ".." and "." steps taken.
+std::string NormalDir(const std::string& dir) {
+  return StripBackslash(fs::path(AddBackslash(dir)).lexically_normal().string());
+}
+
+void Beep(App& app, Host& host) {
+  if (app.options.ErrorBeep) host.Beep();
+}
+
+// Runs one analysis pass under the trap; false when the analysis must end.
+template <class Pass>
+bool RunPass(App& app, Host& host, Pass&& pass) {
+  if (RunStep(app, host, "AnalyzeProject", pass) == StepResult::Aborted) return false;
+  return !app.AbortFlag;
+}
+
+// A line for the main window's list, and for the debug log from level 2.
+void ListLine(App& app, Host& host, const std::string& line, int debug_level) {
+  host.AddProjectListLine(line);
+  if (app.options.DebugMode >= debug_level) WriteDebugLog(app, line);
+}
+
+void UnattendedSequence(App& app, Host& host, const Project& project, const RunPlan& plan) {
+  const int mode = app.options.BatchMode;
+  if ((mode & 1) && ValidatePath(app, host, plan.ReportPath, true))
+    ListLine(app, host, "Reports are not available in this version yet; no report was written to " +
+                            plan.ReportPath + ".", 2);
+  if (!app.AbortFlag && (mode & 2) && ValidatePath(app, host, plan.NewProjectPath, true) &&
+      CheckNewProjectDir(app, host, project, plan.NewProjectPath))
+    ListLine(app, host, "Code generation is not available in this version yet; no new project was written to " +
+                            plan.NewProjectPath + ".", 2);
+}
+
+void EndOfRun(App& app, Host& host, const Project& project, const RunPlan& plan) {
+  if (!app.Unattended) CloseStatus(app, host);
+  if (app.Unattended && app.options.DebugMode != 0 && app.command_line.KillAll) {
+    DeleteIfExists(plan.ReportPath);
+    DeleteIfExists(plan.NewExePath);
+  }
+  if (app.options.StringMatching && !app.options.RetainTXS) {
+    std::string dir = app.options.Dirs[DirTemp].empty() ? app.machine.TempDir : app.options.Dirs[DirTemp];
+    DeleteIfExists(AddBackslash(dir) + project.Spec.BaseName + ".TXS");
+  }
+}
+
+template <class Record>
+void CountVerdicts(std::vector<std::string>& lines, const char* kind, const std::vector<Record>& table,
+                   auto referenced) {
+  const int total = CountOf(table);
+  if (total == 0) return;
+  int unreferenced = 0;
+  for (int k = 1; k <= total; ++k)
+    if (!referenced(table[k])) ++unreferenced;
+  lines.push_back("  " + std::string(kind) + ": " + FormatThousands(total) + ", unreferenced " +
+                  FormatThousands(unreferenced));
+}
+
+}  // namespace
+
+bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables) {
+  host.Pause(10);
+  app.CurrentProjectFile = project.Spec.Path;
+  app.CurrentProjectName = project.Spec.FileName;
+  app.AbortFlag = false;
+  std::fill(project.ItemCounts.begin(), project.ItemCounts.begin() + 23, 0);
+  for (int f = 1; f <= project.CodeFileCount; ++f) {
+    ProjectFile& e = project.Entries[f];
+    e.ItemsPerFile = {};
+    e.RefCount = 0;
+    e.XrefText.clear();
+    e.DefLines.clear();
+  }
+  tables = NameTables{};
+  OpenStatus(app, host);
+  SetAComplete(app, host, "0%");
+
+  // Binary forms and modules are read only as their text copies, which are
+  // made by resaving; the declaration reader passes over the others.
+  if (!RunPass(app, host, [&] { ReadAndSortProject(app, host, project, tables, app.options.ServerMode); }))
+    return false;
+  SetAComplete(app, host, "20%");
+  if (!RunPass(app, host, [&] { EvaluateDeclarations(app, host, project, tables); })) return false;
+  SetAComplete(app, host, "27%");
+  if (!RunPass(app, host, [&] { FindProcedureCalls(app, host, project, tables); })) return false;
+  SetAComplete(app, host, "35%");
+  if (!RunPass(app, host, [&] {
+        StatementAnalysis analysis(app, host, project, tables);
+        ReadRoutines(app, host, project, tables, MakeStatementAnalyser(analysis));
+      }))
+    return false;
+  SetAComplete(app, host, "99%");
+  if (!RunPass(app, host, [&] { ResolveFileReferences(app, host, project, tables); })) return false;
+  if (project.Version > 3 && !RunPass(app, host, [&] { ResolveReferences(app, host, project, tables); }))
+    return false;
+  SetAComplete(app, host, "100%");
+  return true;
+}
+
+RunPlan PlanRun(App& app, const Project& project) {
+  Options& o = app.options;
+  RunPlan plan;
+  plan.ReportPath = ResolvedDir(app, project, DirReport) + project.Spec.BaseName + "." + o.RepExt;
+  plan.NewProjectPath = ResolvedDir(app, project, DirNewProject) + project.Spec.FileName;
+  if (project.Version <= 3) {
+    plan.TargetVersion = 3;
+    plan.SettingsSet = 1;
+  } else if (project.Version == 4) {
+    if (project.CustomControlCount > 0) o.VB4Bits = 4;
+    plan.TargetVersion = o.VB4Bits;
+    plan.SettingsSet = o.VB4Bits == 5 ? 2 : 1;
+  } else {
+    plan.TargetVersion = 6;
+    plan.SettingsSet = 2;
+  }
+  std::string exe(TrimBlanks(Unquote(project.Settings[plan.SettingsSet][kExeNameSlot])));
+  if (exe.empty()) exe = FileNamePart(project.ExePath[plan.SettingsSet]);
+  plan.NewExePath = ResolvedDir(app, project, DirNewEXE) + exe;
+  return plan;
+}
+
+void ProcessProject(App& app, Host& host, Project& project, NameTables& tables) {
+  if (project.CodeFileCount == 0) {
+    Beep(app, host);
+    return;
+  }
+  std::string temp = ResolvedDir(app, project, DirTemp);
+  if (SameDir(temp, project.Spec.Dir)) {
+    Beep(app, host);
+    if (!app.options.NoStop)
+      host.MessageBox("The temp directory is currently set to this project's directory. "
+                      "Please reset it to a different one.",
+                      MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+    return;
+  }
+  host.Pause(10);
+  StartRunFigures(app, SecondsSinceMidnight());
+  SelectAnalysisMode(app.options, project);
+
+  RunPlan plan;
+  const std::string new_project_dir = app.options.Dirs[DirNewProject];
+  StepResult result = RunStep(app, host, "BoogaBoogaBooga", [&] {
+    if (!AnalyzeProject(app, host, project, tables)) return;
+    plan = PlanRun(app, project);
+    if (app.Unattended) {
+      for (const std::string& line : AnalysisSummary(project, tables)) host.AddProjectListLine(line);
+      UnattendedSequence(app, host, project, plan);
+    }
+  });
+  (void)result;
+  if (!app.Unattended) app.options.Dirs[DirNewProject] = new_project_dir;
+  EndOfRun(app, host, project, plan);
+}
+
+bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std::string& path) {
+  const Options& o = app.options;
+  std::string message;
+  bool ask_other = true;
+  std::size_t slash = path.rfind('/');
+  std::string dir, name;
+  if (slash == std::string::npos) {
+    message = "Please specify a directory for the new project.";
+    ask_other = false;
+  } else {
+    dir = path.substr(0, slash + 1);
+    name = path.substr(slash + 1);
+    if (SameDir(dir, o.Dirs[DirProject])) {
+      message = "Rewriting project in " + StripBackslash(dir) + " would overwrite original source files.";
+    } else if (SameDir(dir, o.Dirs[DirTemp]) && project.BinaryFileCount > 0 && o.BinaryFiles == 0) {
+      message = StripBackslash(dir) +
+                " is currently set as the temp directory, which will be used for ASCII copies of binary project "
+                "files.";
+    } else {
+      const std::string normal = NormalDir(dir);
+      for (int f = 1; f <= project.CodeFileCount && message.empty(); ++f) {
+        const FileSpec& spec = project.Entries[f].Spec;
+        if (EqualsNoCase(NormalDir(spec.Dir), normal))
+          message = "Project file \"" + spec.FileName + "\" is located in " + StripBackslash(dir);
+      }
+    }
+  }
+  if (!message.empty()) {
+    if (o.NoStop) return false;
+    Beep(app, host);
+    if (ask_other) message += CrLf2 + "Please specify a different directory.";
+    host.MessageBox(message, MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+    return false;
+  }
+  if (FileExists(path) && !o.NoStop && o.CodeOverWritePrompt) {
+    Beep(app, host);
+    MsgResult answer = host.MessageBox(name + " already exists in " + dir + "." + CrLf2 +
+                                           "Do want to overwrite it (along with other project files)?",
+                                       MsgIcon::Question, MsgButtons::YesNo, "Please Confirm");
+    if (answer == MsgResult::No) return false;
+  }
+  app.options.Dirs[DirNewProject] = AddBackslash(dir);
+  return true;
+}
+
+std::vector<std::string> AnalysisSummary(const Project& project, const NameTables& t) {
+  std::vector<std::string> lines;
+  lines.push_back("Analysis of " + project.Spec.FileName + " complete:");
+  auto counted = [](const auto& r) { return r.RefCount != 0; };
+  // A procedure is live when code references it or the call passes reached it.
+  int procedures = CountOf(t.ProcedureTable), dead = 0;
+  for (int p = 1; p <= procedures; ++p)
+    if (t.ProcedureTable[p].Referenced == 0 &&
+        (p >= static_cast<int>(t.ProcedureEntryFlags.size()) || t.ProcedureEntryFlags[p] == 0))
+      ++dead;
+  if (procedures > 0)
+    lines.push_back("  Procedures: " + FormatThousands(procedures) + ", unreferenced " + FormatThousands(dead));
+  CountVerdicts(lines, "Variables", t.VariableTable, counted);
+  CountVerdicts(lines, "Constants", t.ConstantTable, counted);
+  CountVerdicts(lines, "Declares", t.DeclareTable, counted);
+  CountVerdicts(lines, "Types", t.TypeDefTable, counted);
+  CountVerdicts(lines, "Enums", t.EnumTable, counted);
+  CountVerdicts(lines, "Events", t.EventTable, counted);
+  CountVerdicts(lines, "Local variables", t.LocalVariableTable, counted);
+  CountVerdicts(lines, "Local constants", t.LocalConstantTable, counted);
+  CountVerdicts(lines, "Labels", t.LabelTable, counted);
+  const int unresolved = CountOf(t.UnresolvedTable);
+  if (unresolved > 0) lines.push_back("  Unresolved names: " + FormatThousands(unresolved));
+  return lines;
+}
+
+}  // namespace tlx

@@ -1,0 +1,72 @@
+// The run of one project: the checks, the analysis passes in their order,
+// what the person asked for afterwards, and the end of the run.
+//
+// ProcessProject is called once a project has been read (GetVBProject):
+// by the /P command line, once per project by batch runs, and by the main
+// window's Analyze command. It refuses a project without code files and a
+// Temp directory that is the project's own directory, runs AnalyzeProject,
+// works out the output paths (report, new project, new executable) and the
+// VB version the new project is generated for, and then, in an unattended
+// run, follows the BatchMode bits: bit 1 the report, bit 2 the new project.
+// The end of the run always happens, after a failed analysis too.
+//
+// AnalyzeProject runs the passes in this order, testing AbortFlag after
+// each (a set flag ends it with false):
+//
+//   ReadProject and the sorted name tables          AComplete  20%
+//   the six declaration-evaluation passes                      21% .. 27%
+//   FindProcedureCalls                                         35%
+//   ReadRoutines with the statement analyser                   99%
+//   ResolveFileReferences, and ResolveReferences
+//   for projects of VB4 and later                             100%
+//
+// Each pass runs under the error trap as "AnalyzeProject": Retry runs the
+// pass again, Ignore goes on with the next one, Abort ends the analysis.
+//
+// CheckNewProjectDir decides whether a new project may be written to a
+// path: never into the project's own directory, the directory of any of
+// its files, or the Temp directory while it holds text copies of binary
+// files; an existing project file there is overwritten only when the
+// person agrees.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "extract/name_tables.h"
+#include "project/project.h"
+
+namespace tlx {
+
+struct App;
+
+// The paths and choices of one run, worked out after the analysis.
+struct RunPlan {
+  std::string ReportPath;      // Report directory, BaseName, ".", RepExt
+  std::string NewProjectPath;  // NewProject directory and the project's file name
+  std::string NewExePath;      // NewEXE directory and the executable's name
+  int TargetVersion = 6;       // 3 VB3, 4 VB4 16-bit, 5 VB4 32-bit, 6 VB5 and VB6
+  int SettingsSet = 2;         // 1 the 16-bit settings, 2 the 32-bit ones
+};
+
+// The analysis passes; true when all ran and no abort was asked for.
+bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables);
+
+// The run of one read project (see above). tables receives the analysis.
+void ProcessProject(App& app, Host& host, Project& project, NameTables& tables);
+
+// The plan of a run of project with the current options (which it may
+// change: a VB4 project with custom controls sets VB4Bits to 4).
+RunPlan PlanRun(App& app, const Project& project);
+
+// Whether code may be written to the new project path (see above). Shows
+// the refusal (unless NoStop) and returns false; on success the NewProject
+// directory option becomes the path's directory.
+bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std::string& path);
+
+// Lines telling the person the outcome of an analysis: the items of each
+// kind and how many of them are unreferenced.
+std::vector<std::string> AnalysisSummary(const Project& project, const NameTables& tables);
+
+}  // namespace tlx

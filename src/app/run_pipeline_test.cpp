@@ -1,0 +1,224 @@
+#include "app/run_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/options.h"
+#include "app/scripted_host.h"
+#include "project/project_reader.h"
+#include "test_support.h"
+
+namespace tlx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunPipelineTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  App app;
+  ScriptedHost host;
+  Project project;
+  NameTables tables;
+  std::string work;  // a copy of the sample project
+
+  void SetUp() override {
+    app.machine.ProgramDir = dir.path() + "/";
+    GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine);  // the defaults
+    app.options.Yield = 0;
+    app.options.Dirs[DirTemp] = dir.path() + "/temp/";
+    app.options.Dirs[DirReport] = dir.path() + "/report/";
+    app.options.Dirs[DirNewProject] = dir.path() + "/new/";
+    app.options.Dirs[DirNewEXE] = dir.path() + "/exe/";
+    app.machine.TempDir = app.options.Dirs[DirTemp];
+    fs::create_directories(app.options.Dirs[DirTemp]);
+    work = dir.path() + "/sample";
+    fs::copy(test::SourcePath("examples/sample"), work, fs::copy_options::recursive);
+  }
+
+  void LoadSample() {
+    project.Spec.Path = work + "/Sample.vbp";
+    app.options.Dirs[DirProject] = work + "/";
+    ASSERT_TRUE(GetVBProject(app, host, project, false));
+  }
+
+  std::vector<std::string> Statuses(StatusField field) const {
+    std::vector<std::string> out;
+    for (const auto& [f, text] : host.status)
+      if (f == field) out.push_back(text);
+    return out;
+  }
+};
+
+TEST_F(RunPipelineTest, AnalysisRunsThePassesInOrderWithTheirPercentages) {
+  LoadSample();
+  ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
+  std::vector<std::string> overall = Statuses(StatusField::AComplete);
+  const std::vector<std::string> milestones = {"0%",  "20%", "21%", "22%", "23%", "24%",
+                                               "25%", "27%", "35%", "99%", "100%"};
+  auto at = overall.begin();
+  for (const std::string& m : milestones) {
+    at = std::find(at, overall.end(), m);
+    ASSERT_NE(at, overall.end()) << m << " missing or out of order";
+  }
+  std::vector<std::string> actions = Statuses(StatusField::Action);
+  auto first = [&](std::string_view text) {
+    return std::find_if(actions.begin(), actions.end(), [&](const std::string& a) { return a.rfind(text, 0) == 0; });
+  };
+  const char* order[] = {"Extracting", "Sorting Name Tables", "Evaluating", "Finding Procedure Calls",
+                         "Reading Procedures", "Resolving File References", "Resolving References"};
+  for (std::size_t k = 1; k < std::size(order); ++k) EXPECT_LT(first(order[k - 1]), first(order[k])) << order[k];
+  EXPECT_NE(first("Resolving References"), actions.end());
+  // Every procedure of the sample ends with a verdict: reached or not.
+  EXPECT_EQ(tables.ProcedureEntryFlags.size(), tables.ProcedureTable.size());
+}
+
+TEST_F(RunPipelineTest, AnAbortEndsTheAnalysis) {
+  LoadSample();
+  host.status.clear();
+  struct AbortingHost : ScriptedHost {
+    App* app = nullptr;
+    void SetStatus(StatusField field, const std::string& text) override {
+      ScriptedHost::SetStatus(field, text);
+      if (field == StatusField::Action && text.rfind("Evaluating", 0) == 0) app->AbortFlag = true;
+    }
+  } aborting;
+  aborting.app = &app;
+  EXPECT_FALSE(AnalyzeProject(app, aborting, project, tables));
+  for (const auto& [field, text] : aborting.status)
+    EXPECT_NE(text.rfind("Finding Procedure Calls", 0), 0u) << "no pass runs after an abort";
+}
+
+TEST_F(RunPipelineTest, UnattendedRunsFollowTheBatchModeBits) {
+  LoadSample();
+  app.Unattended = true;
+  struct Case {
+    int mode;
+    bool report, code;
+  };
+  for (Case c : {Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
+    SCOPED_TRACE(c.mode);
+    host.project_list.clear();
+    app.options.BatchMode = c.mode;
+    ProcessProject(app, host, project, tables);
+    auto said = [&](std::string_view text) {
+      return std::any_of(host.project_list.begin(), host.project_list.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(said("Analysis of Sample.vbp complete:"));
+    EXPECT_EQ(said("no report was written to " + dir.path() + "/report/Sample.txt"), c.report);
+    EXPECT_EQ(said("no new project was written to " + dir.path() + "/new/Sample.vbp"), c.code);
+  }
+}
+
+TEST_F(RunPipelineTest, RunsThatCannotStartStopBeforeTheAnalysis) {
+  app.options.ErrorBeep = 1;
+  ProcessProject(app, host, project, tables);  // no code files
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_TRUE(host.status.empty());
+
+  LoadSample();
+  app.options.Dirs[DirTemp] = work + "/";
+  ProcessProject(app, host, project, tables);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].Text,
+            "The temp directory is currently set to this project's directory. Please reset it to a different one.");
+  EXPECT_TRUE(Statuses(StatusField::Action).empty());
+  app.options.NoStop = 1;
+  ProcessProject(app, host, project, tables);
+  EXPECT_EQ(host.messages.size(), 1u) << "NoStop stops silently";
+}
+
+TEST_F(RunPipelineTest, PlanFollowsTheProjectVersion) {
+  LoadSample();
+  struct Case {
+    int version, custom_controls, vb4_bits;
+    int target, set, bits_after;
+  };
+  const Case cases[] = {
+      {3, 0, 5, 3, 1, 5}, {4, 0, 5, 5, 2, 5}, {4, 0, 4, 4, 1, 4}, {4, 1, 5, 4, 1, 4}, {5, 0, 5, 6, 2, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version * 100 + c.custom_controls * 10 + c.vb4_bits);
+    project.Version = c.version;
+    project.CustomControlCount = c.custom_controls;
+    app.options.VB4Bits = c.vb4_bits;
+    RunPlan plan = PlanRun(app, project);
+    EXPECT_EQ(plan.TargetVersion, c.target);
+    EXPECT_EQ(plan.SettingsSet, c.set);
+    EXPECT_EQ(app.options.VB4Bits, c.bits_after);
+  }
+  project.Version = 5;
+  app.options.Dirs[DirReport] = "$Project/reports/";
+  app.options.RepExt = "rpt";
+  RunPlan plan = PlanRun(app, project);
+  EXPECT_EQ(plan.ReportPath, work + "/reports/Sample.rpt");
+  EXPECT_EQ(plan.NewProjectPath, dir.path() + "/new/Sample.vbp");
+  EXPECT_EQ(plan.NewExePath, dir.path() + "/exe/" + fs::path(project.ExePath[2]).filename().string());
+}
+
+TEST_F(RunPipelineTest, NewProjectDirectoriesThatWouldHarmTheSourcesAreRefused) {
+  LoadSample();
+  fs::create_directories(work + "/sub");
+  const std::string again = "\r\n\r\nPlease specify a different directory.";
+  struct Case {
+    std::string path;
+    std::string message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"Sample.vbp", "Please specify a directory for the new project."},
+      {work + "/Sample.vbp", "Rewriting project in " + work + " would overwrite original source files." + again},
+      {work + "/sub/../Other.vbp", "Project file \"frmAbout.frm\" is located in " + work + "/sub/.." + again},
+      {dir.path() + "/new/Sample.vbp", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    host.messages.clear();
+    bool accepted = CheckNewProjectDir(app, host, project, c.path);
+    EXPECT_EQ(accepted, c.message.empty());
+    if (c.message.empty()) {
+      EXPECT_TRUE(host.messages.empty());
+      EXPECT_EQ(app.options.Dirs[DirNewProject], dir.path() + "/new/");
+    } else {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0].Text, c.message);
+    }
+  }
+
+  // The temp directory while it holds text copies of binary files.
+  project.BinaryFileCount = 1;
+  app.options.BinaryFiles = 0;
+  host.messages.clear();
+  EXPECT_FALSE(CheckNewProjectDir(app, host, project, app.options.Dirs[DirTemp] + "Sample.vbp"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].Text, dir.path() + "/temp is currently set as the temp directory, which will be used "
+                                                "for ASCII copies of binary project files." + again);
+  project.BinaryFileCount = 0;
+
+  // An existing project file is overwritten only when the person agrees.
+  fs::create_directories(dir.path() + "/new");
+  test::WriteFile(dir.path() + "/new/Sample.vbp", "");
+  host.messages.clear();
+  host.message_answers = {MsgResult::No, MsgResult::Yes};
+  EXPECT_FALSE(CheckNewProjectDir(app, host, project, dir.path() + "/new/Sample.vbp"));
+  EXPECT_TRUE(CheckNewProjectDir(app, host, project, dir.path() + "/new/Sample.vbp"));
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].Text, "Sample.vbp already exists in " + dir.path() + "/new/." + "\r\n\r\n" +
+                                       "Do want to overwrite it (along with other project files)?");
+
+  // NoStop refuses silently.
+  app.options.NoStop = 1;
+  host.messages.clear();
+  EXPECT_FALSE(CheckNewProjectDir(app, host, project, work + "/Sample.vbp"));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+
+}  // namespace tlx

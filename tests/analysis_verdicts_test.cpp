@@ -1,0 +1,147 @@
+// The verdicts of a whole analysis on the cases that dead-code tools get
+// wrong: every item of a fixture project with whether it ends referenced.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/options.h"
+#include "app/run_pipeline.h"
+#include "app/scripted_host.h"
+#include "app/word_lists.h"
+#include "project/project_reader.h"
+#include "test_support.h"
+
+namespace tlx {
+
+namespace {
+
+class AnalysisVerdictsTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  App app;
+  ScriptedHost host;
+  Project project;
+  NameTables t;
+
+  void SetUp() override {
+    app.machine.ProgramDir = dir.path() + "/";
+    GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine);  // the defaults
+    app.options.Yield = 0;
+    app.options.Dirs[DirTemp] = dir.path() + "/";
+    app.options.Files[FileReservedWords] = test::SourcePath("data/ResWords.lst");
+    ASSERT_TRUE(GetPut_Reserved(app, host, ListMode::Read, ReservedWordList));
+    project.Spec.Path = test::SourcePath("tests/fixtures/verdicts/Verdicts.vbp");
+    ASSERT_TRUE(GetVBProject(app, host, project, false));
+    ASSERT_TRUE(AnalyzeProject(app, host, project, t));
+  }
+
+  std::string FileOf(int file) const { return project.Entries[file].Spec.BaseName; }
+
+  // "file.name" of every record of a table.
+  template <class Record, class Count>
+  void Expect(const char* kind, const std::vector<Record>& table,
+              const std::vector<std::pair<std::string, int>>& expected, Count count) {
+    for (const auto& [name, want] : expected) {
+      SCOPED_TRACE(std::string(kind) + " " + name);
+      int found = 0;
+      for (std::size_t k = 1; k < table.size(); ++k) {
+        if (name != ItemName(table[k])) continue;
+        ++found;
+        EXPECT_EQ(count(table[k], static_cast<int>(k)), want);
+      }
+      EXPECT_EQ(found, 1);
+    }
+  }
+
+  template <class Record>
+  std::string ItemName(const Record& r) const {
+    if constexpr (requires { r.File; }) return FileOf(r.File) + "." + r.Name;
+    else return r.Name;
+  }
+};
+
+// 1 referenced, 0 not.
+int Verdict(std::int64_t count) { return count != 0 ? 1 : 0; }
+
+TEST_F(AnalysisVerdictsTest, ModuleLevelItems) {
+  auto counted = [](const auto& r, int) { return Verdict(r.RefCount); };
+  Expect("constant", t.ConstantTable,
+         {{"modMain.BASE_SIZE", 1},      // used in another constant
+          {"modMain.TOTAL_SIZE", 1},
+          {"modMain.ROWS", 1},           // used in an array bound only
+          {"modMain.DEFAULT_NAME", 1},   // used as an Optional default only
+          {"modMain.UNUSED_CONST", 0}},
+         counted);
+  Expect("variable", t.VariableTable,
+         {{"modMain.Grid", 1},
+          {"modMain.Title", 1},  // written Title and Title$
+          {"modMain.Spare", 1},  // assigned on a numbered line
+          {"Widget.mSize", 1}},
+         counted);
+  Expect("enum", t.EnumTable, {{"modMain.Color", 1}}, counted);
+  Expect("enum member", t.EnumMemberTable, {{"Red", 1}, {"Green", 0}}, counted);
+  Expect("type", t.TypeDefTable, {{"modMain.Point", 1}}, counted);
+  Expect("declare", t.DeclareTable,
+         {{"modMain.GetFocus", 1},
+          {"modMain.GetTickCount", 0}},  // called only from a dead procedure
+         counted);
+  Expect("control", t.ControlTable,
+         {{"frmMain.Text1", 1},  // used only from another form
+          {"frmMain.Text2", 0}},
+         counted);
+}
+
+TEST_F(AnalysisVerdictsTest, Procedures) {
+  auto live = [this](const ProcedureRecord& r, int p) {
+    return Verdict(r.Referenced) | Verdict(t.ProcedureEntryFlags[p]);
+  };
+  // Helper in modMain is private; the call in modOther binds to modOther's
+  // public Helper. Spin and the Let of Size are reached only through an
+  // object variable typed by Set ... = New Widget.
+  std::vector<std::pair<std::string, int>> expected = {
+      {"modMain.Main", 1},   {"modMain.Describe", 1}, {"modMain.DeadOne", 0}, {"modOther.RunOther", 1},
+      {"modOther.Helper", 1}, {"Widget.Spin", 1},     {"Widget.Idle", 0},     {"frmOther.Form_Load", 1},
+  };
+  Expect("procedure", t.ProcedureTable, expected, live);
+  int private_helper = 0, get = 0, let = 0;
+  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
+    const ProcedureRecord& r = t.ProcedureTable[p];
+    if (r.Name == "Helper" && FileOf(r.File) == "modMain") private_helper = p;
+    if (r.Name == "Size") (r.Kind == procPropertyGet ? get : let) = p;
+  }
+  ASSERT_NE(private_helper * get * let, 0);
+  EXPECT_EQ(live(t.ProcedureTable[private_helper], private_helper), 0);
+  EXPECT_EQ(live(t.ProcedureTable[let], let), 1) << "Let used through With thing / .Size = 3";
+  // Through an object variable the reference reaches the public namesakes
+  // in files of the same kind as well: the Get of Size is one of them.
+  EXPECT_EQ(live(t.ProcedureTable[get], get), 1);
+}
+
+TEST_F(AnalysisVerdictsTest, ProcedureLevelItemsAndFiles) {
+  auto count = [](const auto& r, int) { return r.RefCount; };
+  // A local only assigned counts as referenced: every use after its
+  // declaration counts.
+  Expect("local", t.LocalVariableTable,
+         {{"modMain.unusedLocal", 0},
+          {"modMain.assignedOnly", 1},
+          {"modMain.shade", 1},
+          {"modMain.where", 1},
+          {"modMain.thing", 1},
+          {"modMain.Name", 1}},
+         [](const VariableRecord& r, int) { return Verdict(r.RefCount); });
+  Expect("label", t.LabelTable,
+         {{"modMain.Inner", 1}, {"modMain.Failed", 1}, {"modMain.Done", 2}, {"modMain.Unused", 0}, {"modMain.10", -1}},
+         count);
+  for (int f = 1; f <= project.CodeFileCount; ++f) {
+    SCOPED_TRACE(FileOf(f));
+    EXPECT_NE(project.Entries[f].RefCount, 0);  // every file holds something used
+  }
+  for (int k = 1; k <= CountOf(t.UnresolvedTable); ++k)
+    ADD_FAILURE() << "unresolved " << t.UnresolvedTable[k].Name << " in " << t.ProcedureTable[t.UnresolvedTable[k].Procedure].Name;
+}
+
+}  // namespace
+
+}  // namespace tlx
