@@ -1,6 +1,7 @@
 // Sorting hand-built name tables for tests the way the sorting step leaves
-// them: indexes in CompareNoCase order with namesakes in table order, and
-// SameNameCount k - 1 for each record of a group of k namesakes.
+// them: indexes in the order of the program's binary insertion (ascending
+// CompareNoCase, namesakes where the insertion puts them), and SameNameCount
+// k - 1 for each record of a group of k namesakes.
 #pragma once
 
 #include <algorithm>
@@ -8,16 +9,15 @@
 #include <vector>
 
 #include "text/collate.h"
+#include "text/insertion_order.h"
 
 namespace tlx::test {
 
 template <class Record>
 std::vector<std::int32_t> SortedByName(const std::vector<Record>& table) {
-  std::vector<std::int32_t> sorted{0};
-  for (int k = 1; k < static_cast<int>(table.size()); ++k) sorted.push_back(k);
-  std::stable_sort(sorted.begin() + 1, sorted.end(),
-                   [&](int a, int b) { return CompareNoCase(table[a].Name, table[b].Name) < 0; });
-  return sorted;
+  std::vector<std::string_view> names;
+  for (const Record& r : table) names.push_back(r.Name);
+  return InsertionSortedIndex(names);
 }
 
 template <class Record>

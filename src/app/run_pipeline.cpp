@@ -83,6 +83,14 @@ void EndOfRun(App& app, Host& host, const Project& project, const RunPlan& plan)
   }
 }
 
+// A library whose names the program cannot know (no description of its
+// contents is loaded) may be used by any name the analysis left unresolved,
+// so it counts as used. No description is loaded in this version.
+void MarkUndescribedLibrariesUsed(Project& project) {
+  for (int k = 1; k <= project.ObjectCount; ++k) project.ObjectLibraries[k].Used = true;
+  for (int k = 1; k <= project.ReferenceCount; ++k) project.ReferenceLibraries[k].Used = true;
+}
+
 template <class Record>
 void CountVerdicts(std::vector<std::string>& lines, const char* kind, const std::vector<Record>& table,
                    auto referenced) {
@@ -130,8 +138,10 @@ bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables) 
     return false;
   SetAComplete(app, host, "99%");
   if (!RunPass(app, host, [&] { ResolveFileReferences(app, host, project, tables); })) return false;
-  if (project.Version > 3 && !RunPass(app, host, [&] { ResolveReferences(app, host, project, tables); }))
-    return false;
+  if (project.Version > 3) {
+    if (!RunPass(app, host, [&] { ResolveReferences(app, host, project, tables); })) return false;
+    MarkUndescribedLibrariesUsed(project);
+  }
   SetAComplete(app, host, "100%");
   return true;
 }

@@ -18,7 +18,8 @@
 //   FindProcedureCalls                                         35%
 //   ReadRoutines with the statement analyser                   99%
 //   ResolveFileReferences, and ResolveReferences
-//   for projects of VB4 and later                             100%
+//   for projects of VB4 and later (object and reference
+//   libraries without a loaded description count as used)     100%
 //
 // Each pass runs under the error trap as "AnalyzeProject": Retry runs the
 // pass again, Ignore goes on with the next one, Abort ends the analysis.

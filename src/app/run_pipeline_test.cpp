@@ -77,6 +77,9 @@ TEST_F(RunPipelineTest, AnalysisRunsThePassesInOrderWithTheirPercentages) {
   EXPECT_NE(first("Resolving References"), actions.end());
   // Every procedure of the sample ends with a verdict: reached or not.
   EXPECT_EQ(tables.ProcedureEntryFlags.size(), tables.ProcedureTable.size());
+  // Nothing is known of the names its reference library holds: it counts as used.
+  ASSERT_EQ(project.ReferenceCount, 1);
+  EXPECT_TRUE(project.ReferenceLibraries[1].Used);
 }
 
 TEST_F(RunPipelineTest, AnAbortEndsTheAnalysis) {
