@@ -95,27 +95,55 @@ void CountProcedure(StatementAnalysis& a, RoutineRun& run, int p) {
   a.st.Counted = true;
 }
 
-void ReachProcedureNamesakes(StatementAnalysis& a, RoutineRun& run, int p) {
-  NameTables& t = a.tables;
+// The namesakes of p that a reference may reach, in sorted order: those
+// reached through an object variable (public, in a file of p's kind) and
+// those of another #If branch (public like p, or in p's file).
+NamesakeCandidates& CandidatesOf(StatementAnalysis& a, int p) {
+  NamesakeCandidates& c = a.ProcedureNamesakes[p];
+  if (c.Built) return c;
+  c.Built = true;
+  const NameTables& t = a.tables;
   const ProcedureRecord& pr = Proc(a, p);
-  if (pr.SameNameCount <= 0 || FlagAt(run.NamesakesHandled, p)) return;
-  const ProcedureRecord& cr = Proc(a, a.Procedure);
-  const bool indirect = a.app.options.IndirectMode != 0 && InIndirectContext(a);
   const int kind = FileKind(a, pr.File);
   const int first = FirstSorted(t.SortedProcedures, t.ProcedureTable, pr.Name);
   const int end = std::min<int>(first + pr.SameNameCount + 1, static_cast<int>(t.SortedProcedures.size()));
   for (int i = first; i < end; ++i) {
     const int q = t.SortedProcedures[static_cast<std::size_t>(i)];
-    if (q == p || FlagAt(run.NamesakesHandled, q)) continue;
+    if (q == p) continue;
     const ProcedureRecord& qr = Proc(a, q);
-    bool reach = indirect && IsObjectKind(kind) && IsPublic(qr) && FileKind(a, qr.File) == kind;
-    if (!reach && qr.CcState != pr.CcState && ((IsPublic(qr) && IsPublic(pr)) || qr.File == pr.File) &&
-        CcCompatible(a.project, run.CcMemo, qr.CcState, cr.CcState))
-      reach = true;
+    if (IsObjectKind(kind) && IsPublic(qr) && FileKind(a, qr.File) == kind) c.Indirect.push_back(i);
+    if (qr.CcState != pr.CcState && ((IsPublic(qr) && IsPublic(pr)) || qr.File == pr.File)) c.Cc.push_back(i);
+  }
+  return c;
+}
+
+// Walks the run of p's name in SortedProcedures: each namesake not handled
+// yet that the reference reaches is marked handled and referenced like p.
+// Only the candidates are looked at, and those handled are dropped, so
+// repeated references to a much-shared name stay cheap.
+void ReachProcedureNamesakes(StatementAnalysis& a, RoutineRun& run, int p) {
+  const ProcedureRecord& pr = Proc(a, p);
+  if (pr.SameNameCount <= 0 || FlagAt(run.NamesakesHandled, p)) return;
+  NamesakeCandidates& c = CandidatesOf(a, p);
+  const int caller_cc = Proc(a, a.Procedure).CcState;
+  const bool indirect = a.app.options.IndirectMode != 0 && InIndirectContext(a) && !c.Indirect.empty();
+  const auto handled = [&](int i) { return FlagAt(run.NamesakesHandled, a.tables.SortedProcedures[static_cast<std::size_t>(i)]); };
+  std::size_t x = 0, y = 0;  // next of c.Indirect and of c.Cc
+  while (y < c.Cc.size() || (indirect && x < c.Indirect.size())) {
+    const bool from_indirect = indirect && x < c.Indirect.size() && (y == c.Cc.size() || c.Indirect[x] <= c.Cc[y]);
+    const int i = from_indirect ? c.Indirect[x] : c.Cc[y];
+    const bool cc_candidate = y < c.Cc.size() && c.Cc[y] == i;
+    if (from_indirect) ++x;
+    if (cc_candidate) ++y;
+    const int q = a.tables.SortedProcedures[static_cast<std::size_t>(i)];
+    if (FlagAt(run.NamesakesHandled, q)) continue;
+    const bool reach = from_indirect || (cc_candidate && CcCompatible(a.project, run.CcMemo, Proc(a, q).CcState, caller_cc));
     if (!reach) continue;
     SetFlag(run.NamesakesHandled, q);
     CountProcedure(a, run, q);
   }
+  std::erase_if(c.Indirect, handled);
+  std::erase_if(c.Cc, handled);
 }
 
 // The Set, Get and Let procedures named like p in file.

@@ -53,6 +53,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/host.h"
 #include "extract/name_tables.h"
@@ -127,6 +128,13 @@ struct StatementState {
   int HasLineWord = -1;
 };
 
+// The namesakes a procedure's references may reach (positions in
+// SortedProcedures, in order), built at its first reference.
+struct NamesakeCandidates {
+  bool Built = false;
+  std::vector<int> Indirect, Cc;
+};
+
 // Everything the analyser keeps while routine reading runs.
 struct StatementAnalysis {
   StatementAnalysis(App& app, Host& host, Project& project, NameTables& tables)
@@ -154,6 +162,7 @@ struct StatementAnalysis {
   // The Set, Get and Let procedures of a property name in a file, by file
   // and procedure (the tables do not change while routines are read).
   std::unordered_map<std::uint64_t, std::array<int, 3>> PropertySlotCache;
+  std::unordered_map<int, NamesakeCandidates> ProcedureNamesakes;
   int CurrentCollection = 0;                  // CollectionVariableTable record
   std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> CollectionsByName;
   int CollectionsIndexed = 0;
