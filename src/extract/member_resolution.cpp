@@ -91,7 +91,7 @@ void CountProcedure(StatementAnalysis& a, RoutineRun& run, int p) {
   ScheduleProcedure(run, a.tables, p);
   ProcedureRecord& r = Proc(a, p);
   ++r.Referenced;
-  AddRefCode(a.ProcCode, RefCodeOf(kindProcedure, p), r.XrefText, Proc(a, a.Procedure).UsesText);
+  AddUseCodes(a, kindProcedure, p, r.XrefText);
   a.st.Counted = true;
 }
 
@@ -505,7 +505,7 @@ void ReachVariableNamesakes(StatementAnalysis& a, RoutineRun& run, int v) {
     VariableRecord& ur = t.VariableTable[static_cast<std::size_t>(u)];
     if (ur.IsPublic == kFalse || FileKind(a, ur.File) != kind) continue;
     ++ur.RefCount;
-    AddRefCode(a.ProcCode, RefCodeOf(kindVariable, u), ur.XrefText, Proc(a, a.Procedure).UsesText);
+    AddUseCodes(a, kindVariable, u, ur.XrefText);
     SetFlag(run.VariableNamesakesHandled, u);
   }
 }

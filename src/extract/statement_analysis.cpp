@@ -58,8 +58,8 @@ ProcedureRecord& CurrentProcedure(StatementAnalysis& a) {
 }
 
 // Counts a reference to an item that carries reference codes.
-void AddCodes(StatementAnalysis& a, int kind, int index, std::string& xref) {
-  AddRefCode(a.ProcCode, RefCodeOf(kind, index), xref, CurrentProcedure(a).UsesText);
+void AddCodes(StatementAnalysis& a, int kind, int index, std::string& xref, int member = 0) {
+  AddUseCodes(a, kind, index, xref, member);
   a.st.Counted = true;
 }
 
@@ -342,6 +342,13 @@ std::string TypedTag(const StatementAnalysis& a, std::string_view tag, int type)
   return text;
 }
 
+void AddUseCodes(StatementAnalysis& a, int kind, int index, std::string& xref, int member) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(member != 0 ? -member : kind)) << 32) |
+                            static_cast<std::uint32_t>(index);
+  if (!a.CodesAdded.insert(key).second) return;
+  AddRefCode(a.ProcCode, RefCodeOf(kind, index), xref, CurrentProcedure(a).UsesText);
+}
+
 bool InWordList(std::string_view list, std::string_view name) {
   if (name.empty()) return false;
   std::string padded;
@@ -457,7 +464,7 @@ void RecordEnumMember(StatementAnalysis& a, int m, int owner) {
   Bind(a, kindEnum, m, 0, 0, "enumM");
   ++r.RefCount;
   // The member is coded by its enum; the procedure's code goes to the member.
-  AddCodes(a, kindEnum, owner, r.XrefText);
+  AddCodes(a, kindEnum, owner, r.XrefText, m);
 }
 
 bool LookUpLibraryName(StatementAnalysis& a, std::string_view name) {
@@ -538,6 +545,7 @@ void BeginStatementBody(StatementAnalysis& a, RoutineRun& run, int procedure) {
   a.WithStack.fill(TokenBinding{});
   a.SetStack.fill(TokenBinding{});
   a.WithDepth = 0;
+  a.CodesAdded.clear();
   const ProcedureLocalRange& ranges = t.ProcedureLocalRanges[static_cast<std::size_t>(procedure)];
   IndexRange(a.Locals, t.LocalVariableTable, ranges[lrVariables]);
   IndexRange(a.Arguments, t.ArgumentTable, ranges[lrArguments]);

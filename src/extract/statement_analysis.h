@@ -53,6 +53,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/host.h"
@@ -154,6 +155,10 @@ struct StatementAnalysis {
   std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> Locals, Arguments, Labels, LocalConstants,
       Unresolved;
   std::unordered_map<std::string, int> StringLiterals, NumericLiterals;
+  // The items whose codes this body has added (kind << 32 | index, an enum
+  // member -index << 32 | enum): a
+  // second reference adds nothing to either list, so it is not searched.
+  std::unordered_set<std::uint64_t> CodesAdded;
 
   // Kept from statement to statement for the whole run.
   TokenBinding Parent;    // the entry last taken as a member's parent
@@ -218,6 +223,12 @@ void RecordModuleVariable(StatementAnalysis& a, RoutineRun& run, int v);
 
 // Records a reference to enum member m of enum owner.
 void RecordEnumMember(StatementAnalysis& a, int m, int owner);
+
+// Adds the codes of a reference from the current procedure to item (kind,
+// index): the procedure's code to the item's list xref, the item's code to
+// the procedure's UsesText (AddRefCode), once per body. An enum member
+// (member, its index) has its own list and is coded by its enum.
+void AddUseCodes(StatementAnalysis& a, int kind, int index, std::string& xref, int member = 0);
 
 // Records a reference to an object of the project (kind 1).
 void RecordObject(StatementAnalysis& a, int k);

@@ -84,7 +84,8 @@ TEST_F(StatementAnalysisTest, ItemsOfTheProjectAreCountedWithReferenceCodes) {
   const int colour = Named(tables.EnumTable, "Colour");
   EXPECT_EQ(tables.EnumMemberTable[static_cast<std::size_t>(Named(tables.EnumMemberTable, "Red"))].RefCount, 1);
   EXPECT_EQ(tables.EnumMemberTable[static_cast<std::size_t>(Named(tables.EnumMemberTable, "Green"))].RefCount, 1);
-  EXPECT_TRUE(HasCode(tables.EnumMemberTable[static_cast<std::size_t>(Named(tables.EnumMemberTable, "Red"))].XrefText, self));
+  for (const char* member : {"Red", "Green"})
+    EXPECT_TRUE(HasCode(tables.EnumMemberTable[static_cast<std::size_t>(Named(tables.EnumMemberTable, member))].XrefText, self)) << member;
   EXPECT_TRUE(HasCode(me.UsesText, Code(kindEnum, colour)));
   EXPECT_EQ(tables.EnumTable[static_cast<std::size_t>(colour)].RefCount, 0);
 
