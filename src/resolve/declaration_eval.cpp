@@ -10,6 +10,7 @@
 #include "app/status.h"
 #include "extract/conditional.h"
 #include "extract/lookups.h"
+#include "extract/ref_code.h"
 #include "text/collate.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
@@ -40,7 +41,6 @@ bool MayBeName(std::string_view word) {
   return !word.empty() && static_cast<unsigned char>(word[0]) > 64;
 }
 
-std::string RefCode(int kind, int index) { return std::string(1, static_cast<char>(kind)) + IndexCode(index); }
 
 bool IsTypeDefCode(int code) { return code > dtTypeDefBase && code <= dtEnumBase; }
 bool IsEnumCode(int code) { return code > dtEnumBase && code <= dtObjectBase; }
@@ -215,7 +215,7 @@ void EvaluateConstants(App& app, Host& host, Project& project, NameTables& table
           }
       }
       ++tables.ConstantTable[used].RefCount;
-      tables.ConstantTable[n].UsesText += RefCode(kindConstant, used);
+      tables.ConstantTable[n].UsesText += RefCodeOf(kindConstant, used);
     }
   };
   ForEachItem(app, host, count, "Evaluating Constants", false,
@@ -346,7 +346,7 @@ void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables
       const int code = member.DataType;
       if (IsTypeDefCode(code)) {
         ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
-        tables.TypeDefTable[t].UsesText += RefCode(kindTypeDef, code - dtTypeDefBase);
+        tables.TypeDefTable[t].UsesText += RefCodeOf(kindTypeDef, code - dtTypeDefBase);
       } else if (IsEnumCode(code)) {
         ++tables.EnumTable[code - dtEnumBase].RefCount;
       } else if (IsObjectCode(code)) {
@@ -491,7 +491,7 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
     LocalRange& range = tables.ProcedureLocalRanges[p][lrArguments];
     range = {};
     proc.FirstObjectArgument = 0;
-    const std::string proc_code = RefCode(kindProcedure, p);
+    const std::string proc_code = RefCodeOf(kindProcedure, p);
 
     std::string_view list = ParenthesisedList(header);
     if (!list.empty()) {
@@ -537,11 +537,11 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
         } else if (IsEnumCode(code)) {
           TypeDefRecord& en = tables.EnumTable[code - dtEnumBase];
           ++en.RefCount;
-          AddRefCode(proc_code, RefCode(kindEnum, code - dtEnumBase), en.XrefText, owner.UsesText);
+          AddRefCode(proc_code, RefCodeOf(kindEnum, code - dtEnumBase), en.XrefText, owner.UsesText);
         } else if (IsTypeDefCode(code)) {
           TypeDefRecord& td = tables.TypeDefTable[code - dtTypeDefBase];
           ++td.RefCount;
-          AddRefCode(proc_code, RefCode(kindTypeDef, code - dtTypeDefBase), td.XrefText, owner.UsesText);
+          AddRefCode(proc_code, RefCodeOf(kindTypeDef, code - dtTypeDefBase), td.XrefText, owner.UsesText);
         } else if (code == dtFixedString) {
           CountBoundReferences(tables, text, file);
         }
