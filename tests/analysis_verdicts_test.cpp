@@ -85,6 +85,7 @@ TEST_F(AnalysisVerdictsTest, ModuleLevelItems) {
   Expect("type", t.TypeDefTable, {{"modMain.Point", 1}}, counted);
   Expect("declare", t.DeclareTable,
          {{"modMain.GetFocus", 1},
+          {"modMain.SetTimer", 1},
           {"modMain.GetTickCount", 0}},  // called only from a dead procedure
          counted);
   Expect("control", t.ControlTable,
@@ -103,6 +104,8 @@ TEST_F(AnalysisVerdictsTest, Procedures) {
   std::vector<std::pair<std::string, int>> expected = {
       {"modMain.Main", 1},   {"modMain.Describe", 1}, {"modMain.DeadOne", 0}, {"modOther.RunOther", 1},
       {"modOther.Helper", 1}, {"Widget.Spin", 1},     {"Widget.Idle", 0},     {"frmOther.Form_Load", 1},
+      {"modMain.TimerProc", 1},  // a callback: AddressOf TimerProc
+      {"modOther.PingA", 0},  {"modOther.PingB", 0},  // call each other, nothing calls them
   };
   Expect("procedure", t.ProcedureTable, expected, live);
   int private_helper = 0, get = 0, let = 0;
