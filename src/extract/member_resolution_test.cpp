@@ -52,6 +52,26 @@ TEST_F(MemberResolutionTest, UntypedParentsAskForABailOutOutsideTheFinalPass) {
   EXPECT_EQ(L(o).DataType, dtObject);
 }
 
+// A Set cycle between two generic variables leaves both generic without
+// asking for another pass; once one is typed the type flows round the cycle
+// and stays.
+TEST_F(MemberResolutionTest, ASetCycleBetweenTwoVariablesEndsWithDefinedTypes) {
+  Begin("Form1", "Form_Load");
+  const int a = Local("a", dtObject), b = Local("b", dtObject);
+  EXPECT_FALSE(Statement("Set a = b"));
+  EXPECT_FALSE(Statement("Set b = a"));
+  EXPECT_EQ(L(a).DataType, dtObject);
+  EXPECT_EQ(L(b).DataType, dtObject);
+  const int form2 = File("Form2");
+  Statement("Set a = New Form2");
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FALSE(Statement("Set b = a"));
+    EXPECT_FALSE(Statement("Set a = b"));
+  }
+  EXPECT_EQ(L(a).DataType, dtObjectBase + form2);
+  EXPECT_EQ(L(b).DataType, dtObjectBase + form2);
+}
+
 TEST_F(MemberResolutionTest, PropertyRolesFollowTheShapeOfTheStatement) {
   const int get = Proc("Class1", "Value", procPropertyGet), let = Proc("Class1", "Value", procPropertyLet);
   const int oget = Proc("Class1", "Obj", procPropertyGet), oset = Proc("Class1", "Obj", procPropertySet),
