@@ -52,6 +52,14 @@ void CountObjectUse(Project& project, int code) {
   if (file >= 1 && file < static_cast<int>(project.Entries.size())) ++project.Entries[file].RefCount;
 }
 
+// A type definition, enum or project object named as a type gets one
+// reference; intrinsic types and external classes count nothing.
+void CountTypeUse(Project& project, NameTables& tables, int code) {
+  if (IsTypeDefCode(code)) ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
+  else if (IsEnumCode(code)) ++tables.EnumTable[code - dtEnumBase].RefCount;
+  else if (IsObjectCode(code)) CountObjectUse(project, code);
+}
+
 // The words of text that name a constant or, failing that, an enum member
 // visible from file each add one reference.
 void CountValueReferences(NameTables& tables, std::string_view text, int file) {
@@ -133,13 +141,39 @@ std::vector<std::string_view> ArgumentPieces(std::string_view list) {
   return pieces;
 }
 
-// What lies between the first "(" and the last ")", trimmed; empty without
-// a ")".
-std::string_view ParenthesisedList(std::string_view text) {
-  std::size_t open = text.find('(');
-  std::size_t close = text.rfind(')');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
-  return Trimmed(text.substr(open + 1, close - open - 1));
+// The position of the ")" that closes the first "(" of a procedure header
+// (parentheses inside string literals left aside), npos when there is none.
+// A function that returns an array ends in "As Byte()", so the last ")" of
+// the header is not always the end of the argument list.
+std::size_t ArgumentListEnd(std::string_view header) {
+  std::size_t open = header.find('(');
+  if (open == std::string_view::npos) return std::string_view::npos;
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t i = open; i < header.size(); ++i) {
+    char c = header[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    else if (c == ')' && --depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The argument list of a procedure header: what lies between the first "("
+// and its closing ")", trimmed; empty without one.
+std::string_view ArgumentList(std::string_view header) {
+  std::size_t close = ArgumentListEnd(header);
+  if (close == std::string_view::npos) return {};
+  std::size_t open = header.find('(');
+  return Trimmed(header.substr(open + 1, close - open - 1));
+}
+
+// The return clause of a procedure header: the text after its argument list
+// (the whole header when it has none).
+std::string_view ReturnClause(std::string_view header) {
+  std::size_t close = ArgumentListEnd(header);
+  return close == std::string_view::npos ? header : header.substr(close + 1);
 }
 
 const std::string& DefMapOf(const Project& project, int file) {
@@ -202,14 +236,18 @@ void EvaluateConstants(App& app, Host& host, Project& project, NameTables& table
       if (!MayBeName(word)) continue;
       int f = FindConstant(tables, word, file);
       if (f == 0) continue;
+      // Among the #If variants of the constant found (its namesakes in the
+      // same module) the one of n's branch is used; a namesake in another
+      // module is a different constant, whatever its branch.
       int used = f;
+      const int home = tables.ConstantTable[f].File;
       if (tables.ConstantTable[f].SameNameCount != 0 && tables.ConstantTable[f].CcState != cc) {
         const std::vector<std::int32_t>& sorted = tables.SortedConstants;
         auto at = std::lower_bound(sorted.begin() + 1, sorted.end(), word, [&](std::int32_t k, std::string_view w) {
           return CompareNoCase(tables.ConstantTable[k].Name, w) < 0;
         });
         for (; at != sorted.end() && EqualsNoCase(tables.ConstantTable[*at].Name, word); ++at)
-          if (tables.ConstantTable[*at].CcState == cc) {
+          if (tables.ConstantTable[*at].CcState == cc && tables.ConstantTable[*at].File == home) {
             used = *at;
             break;
           }
@@ -388,13 +426,19 @@ void EvaluateVariables(App& app, Host& host, Project& project, NameTables& table
         tables.VariableTable[n].DataType = code;
         break;
       }
-      case dtFixedString: CountBoundReferences(tables, text, v.File); break;
+      case dtFixedString: {
+        // The length after "String *"; the bounds of an array of such
+        // strings are counted below with the other arrays.
+        std::size_t close = text.rfind(')');
+        CountBoundReferences(tables, close == std::string::npos ? std::string_view(text)
+                                                                : std::string_view(text).substr(close + 1),
+                             v.File);
+        break;
+      }
       default: break;
     }
     VariableRecord& w = tables.VariableTable[n];
-    if (IsTypeDefCode(w.DataType)) ++tables.TypeDefTable[w.DataType - dtTypeDefBase].RefCount;
-    else if (IsEnumCode(w.DataType)) ++tables.EnumTable[w.DataType - dtEnumBase].RefCount;
-    else if (IsObjectCode(w.DataType)) CountObjectUse(project, w.DataType);
+    CountTypeUse(project, tables, w.DataType);
     if (w.ArrayKind == 1) CountBoundReferences(tables, text, w.File);
     w.DeclaredType = w.DataType;
   };
@@ -430,8 +474,7 @@ void EvaluateDeclares(App& app, Host& host, Project& project, NameTables& tables
         int code = ClassifyTypeName(app, host, tables, LastWordAfterSpace(type_name), file);
         tables.DeclareTable[n].DataType = code;
       }
-      const int code = tables.DeclareTable[n].DataType;
-      if (IsTypeDefCode(code)) ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
+      CountTypeUse(project, tables, tables.DeclareTable[n].DataType);
     }
 
     const std::string list = tables.DeclareTable[n].ArgumentText;
@@ -452,7 +495,7 @@ void EvaluateDeclares(App& app, Host& host, Project& project, NameTables& tables
                               is_new, file, source);
       a.TypeSource = source;
       if (text.find('(') != std::string_view::npos) a.ArrayKind = 2;
-      if (IsTypeDefCode(a.DataType)) ++tables.TypeDefTable[a.DataType - dtTypeDefBase].RefCount;
+      CountTypeUse(project, tables, a.DataType);
 
       int index = Append(tables.DeclareArgumentTable, project, icDeclareArguments);
       tables.DeclareArgumentTable[index] = std::move(a);
@@ -493,7 +536,7 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
     proc.FirstObjectArgument = 0;
     const std::string proc_code = RefCodeOf(kindProcedure, p);
 
-    std::string_view list = ParenthesisedList(header);
+    std::string_view list = ArgumentList(header);
     if (!list.empty()) {
       for (std::string_view piece : ArgumentPieces(list)) {
         std::string_view text = piece;
@@ -562,22 +605,14 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
                               file, source);
         tables.ProcedureTable[p].ReturnType = code;
       } else if (r.ReturnType == dtUnresolvedName) {
-        std::size_t close = header.rfind(')');
-        std::string_view tail = close == std::string::npos ? std::string_view(header)
-                                                           : std::string_view(header).substr(close + 1);
+        std::string_view tail = ReturnClause(header);
+        std::size_t array = tail.rfind('(');  // As Foo()
+        if (array != std::string_view::npos) tail = tail.substr(0, array);
         tables.ProcedureTable[p].ReturnType = ClassifyTypeName(app, host, tables, LastWordAfterSpace(tail), file);
       }
       const int code = tables.ProcedureTable[p].ReturnType;
-      if (code == dtFixedString) {
-        std::size_t close = header.rfind(')');
-        CountBoundReferences(tables, close == std::string::npos ? std::string_view(header)
-                                                                : std::string_view(header).substr(close + 1),
-                             file);
-      } else if (IsEnumCode(code)) {
-        ++tables.EnumTable[code - dtEnumBase].RefCount;
-      } else if (IsTypeDefCode(code)) {
-        ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
-      }
+      if (code == dtFixedString) CountBoundReferences(tables, ReturnClause(header), file);
+      else CountTypeUse(project, tables, code);
     }
     tables.ProcedureTable[p].DeclaredReturnType = tables.ProcedureTable[p].ReturnType;
   };

@@ -24,10 +24,18 @@
 //
 // No value is computed: constant and enum values stay text. What is counted
 // is who names whom: a constant in an array bound or a String * n length
-// (CountBoundReferences), a type or enum used as a member or argument type,
-// a class of the project used as a type, a constant or enum member in an
-// Optional argument's default value. Every count set here is a reference
-// from a declaration; code references are added later by routine reading.
+// (CountBoundReferences, also for arrays of fixed-length strings), a type
+// definition, enum or class of the project used as the type of a member,
+// variable, argument or return value (declared functions' included), a
+// constant or enum member in an Optional argument's default value. A
+// constant named in another constant's value is, among the #If variants of
+// the one visible (its namesakes in that module), the variant of the same
+// branch. Every count set here is a reference from a declaration; code
+// references are added later by routine reading.
+//
+// A procedure's argument list runs from the first "(" of its header to the
+// matching ")", so a function that returns an array (As Byte()) keeps its
+// return clause out of its arguments.
 //
 // Every pass runs in one loop over its table and looks names up through the
 // sorted indexes (binary search), so the six passes stay close to linear in

@@ -335,6 +335,71 @@ TEST_F(EvalTest, PassesReportInOrder) {
   EXPECT_EQ(overall, (std::vector<std::string>{"21%", "22%", "23%", "24%", "25%", "27%"}));
 }
 
+// --- Declarations the plain rules get wrong ---------------------------------------
+
+// Each of these items is used by one declaration only, and ends
+// unreferenced when that use is missed.
+TEST_F(EvalTest, UsesThatHangOnOneDeclaration) {
+  test::WriteFile(dir / "p/Fault.vbp", "Module=Alpha; Alpha.bas\r\nModule=Beta; Beta.bas\r\nClass=Gizmo; Gizmo.cls\r\n");
+  test::WriteFile(dir / "p/Alpha.bas",
+                  "Attribute VB_Name = \"Alpha\"\r\n"
+                  "#If Win32 Then\r\n"
+                  "Private Const MAXP = 260\r\n"
+                  "#Else\r\n"
+                  "Private Const MAXP = 128\r\n"
+                  "#End If\r\n"
+                  "Private Const BUF = MAXP * 2\r\n"
+                  "Public Names(1 To ROWS) As String * WIDTH\r\n"
+                  "Public Spare() As String * SPAREW\r\n"
+                  "Public Enum Flags\r\n    fA = 1\r\nEnd Enum\r\n"
+                  "Public Enum Answer\r\n    aNo = 0\r\nEnd Enum\r\n"
+                  "Public Declare Function Probe Lib \"x.dll\" (ByVal f As Flags, ByVal n As Long) As Answer\r\n"
+                  "Public Function ToBytes(ByVal s As String, n As Long) As Byte()\r\nEnd Function\r\n"
+                  "Public Function Rows2() As String()\r\nEnd Function\r\n"
+                  "Public Function Make() As Gizmo\r\nEnd Function\r\n");
+  test::WriteFile(dir / "p/Beta.bas",
+                  "Attribute VB_Name = \"Beta\"\r\n"
+                  "Private Const MAXP = 1\r\n"
+                  "Public Const ROWS = 4, WIDTH = 8, SPAREW = 2\r\n");
+  test::WriteFile(dir / "p/Gizmo.cls",
+                  "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+                  "Attribute VB_Name = \"Gizmo\"\r\n");
+  project.Spec.Path = dir / "p/Fault.vbp";
+  ASSERT_TRUE(GetVBProject(app, host, project, false));
+  ReadProject(app, host, project, tables, false);
+  ASSERT_TRUE(SortNameTables(app, host, project, tables));
+  int gizmo = 0;
+  for (int f = 1; f <= project.CodeFileCount; ++f)
+    if (project.Entries[f].Spec.FileName == "Gizmo.cls") gizmo = f;
+  ASSERT_NE(gizmo, 0);
+  const int gizmo_refs = project.Entries[gizmo].RefCount;
+  ASSERT_TRUE(EvaluateDeclarations(app, host, project, tables));
+
+  // BUF names the MAXP of its own module: one of the two #If variants, not
+  // the private namesake of another module.
+  const int alpha_maxp = Constant("MAXP", 1).RefCount + Constant("MAXP", 2).RefCount;
+  EXPECT_EQ(alpha_maxp, 1);
+  EXPECT_EQ(Constant("MAXP", 3).RefCount, 0);
+  // The length of a fixed-length String array, with and without bounds.
+  EXPECT_EQ(Constant("WIDTH").RefCount, 1);
+  EXPECT_EQ(Constant("SPAREW").RefCount, 1);
+  EXPECT_EQ(Constant("ROWS").RefCount, 1);
+  // Enums as a declared function's argument and return type.
+  EXPECT_EQ(tables.EnumTable[Enum("Flags")].RefCount, 1);
+  EXPECT_EQ(tables.EnumTable[Enum("Answer")].RefCount, 1);
+  // A class of the project as a function's return type.
+  EXPECT_EQ(project.Entries[gizmo].RefCount - gizmo_refs, 1);
+  // Functions that return arrays: the argument list ends at its own ")".
+  const LocalRange& to_bytes = tables.ProcedureLocalRanges[Proc("ToBytes")][lrArguments];
+  ASSERT_EQ(to_bytes.Count, 2);
+  EXPECT_EQ(tables.ArgumentTable[to_bytes.First].Name, "s");
+  EXPECT_EQ(tables.ArgumentTable[to_bytes.First].ArrayKind, 0);
+  EXPECT_EQ(tables.ArgumentTable[to_bytes.First + 1].Name, "n");
+  EXPECT_EQ(tables.ArgumentTable[to_bytes.First + 1].DataType, dtLong);
+  EXPECT_EQ(tables.ArgumentTable[to_bytes.First + 1].ArrayKind, 0);
+  EXPECT_EQ(tables.ProcedureLocalRanges[Proc("Rows2")][lrArguments].Count, 0);
+}
+
 // --- Bounds and lengths ----------------------------------------------------------
 
 TEST_F(EvalTest, CountBoundReferencesExaminesFirstAndLastWordOfEachBound) {
