@@ -156,6 +156,8 @@ struct Finder {
   CcCompatibleMemo memo;
   SearchIndex index;
   std::vector<std::int32_t> rank;  // position of each procedure in file order
+  std::vector<std::int32_t>* reached = nullptr;  // ProcedureEntryFlags
+  std::int32_t caller = 0;                       // the procedure whose body is scanned
   std::vector<std::int32_t> hits;
   std::vector<char> hit_mark;
 
@@ -193,10 +195,20 @@ struct Finder {
     else index.Irregular.emplace_back(text, c);
   }
 
-  void Hit(const std::vector<std::int32_t>& procs, std::string_view line, std::size_t at, std::string_view text) {
+  // Candidates already reached are dropped from the index as they turn up,
+  // so a name shared by thousands of procedures costs each of them once,
+  // not once per body that names it.
+  void Hit(std::vector<std::int32_t>& procs, std::string_view line, std::size_t at, std::string_view text) {
     bool checked = false, counts = false;
-    for (std::int32_t c : procs) {
-      if (hit_mark[c]) continue;
+    for (std::size_t k = 0; k < procs.size();) {
+      std::int32_t c = procs[k];
+      if ((*reached)[c] != kFalse) {
+        procs[k] = procs.back();
+        procs.pop_back();
+        continue;
+      }
+      ++k;
+      if (hit_mark[c] || !MayCall(caller, c)) continue;
       if (!checked) {
         counts = FindNoCase(line, text) == at && !InQuotes(static_cast<int>(at) + 1, line);
         checked = true;
@@ -230,7 +242,7 @@ struct Finder {
         }
       }
       for (const auto& [text, c] : index.Irregular)
-        if (!hit_mark[c] && CallCountsInLine(line, text)) {
+        if (!hit_mark[c] && (*reached)[c] == kFalse && MayCall(caller, c) && CallCountsInLine(line, text)) {
           hit_mark[c] = 1;
           hits.push_back(c);
         }
@@ -322,6 +334,7 @@ void FindProcedureCalls(App& app, Host& host, Project& project, NameTables& tabl
     tables.ProcedureTable[p].Referenced = kFalse;
   }
   std::vector<char> scanned(count + 1, 0);
+  finder.reached = &reached;
   finder.Build();
 
   int scanned_count = 0;
@@ -357,6 +370,7 @@ void FindProcedureCalls(App& app, Host& host, Project& project, NameTables& tabl
         std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(caller.BodyLength, 0)),
                                                    bytes.size() - begin);
         finder.hits.clear();
+        finder.caller = p;
         finder.Scan(std::string_view(bytes).substr(begin, length));
         std::sort(finder.hits.begin(), finder.hits.end(),
                   [&finder](std::int32_t a, std::int32_t b) { return finder.rank[a] < finder.rank[b]; });

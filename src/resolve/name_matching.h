@@ -36,6 +36,8 @@
 // split once into the places where a name can start; the text found there
 // is looked up in a hash of the candidates' search texts folded by case, so
 // a pass is linear in the bytes scanned whatever the number of procedures.
+// A candidate leaves the hash once reached, so a name that thousands of
+// procedures share is not gone through again by every body that names it.
 // A body is never read in pieces: what decides a call is a whole logical
 // line, and pieces that never cut a line would find the same calls.
 //
