@@ -17,7 +17,8 @@ namespace tlx {
 
 namespace {
 
-class AnalysisVerdictsTest : public ::testing::Test {
+// A whole analysis with the default options.
+class WholeAnalysisTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   App app;
@@ -32,9 +33,20 @@ class AnalysisVerdictsTest : public ::testing::Test {
     app.options.Dirs[DirTemp] = dir.path() + "/";
     app.options.Files[FileReservedWords] = test::SourcePath("data/ResWords.lst");
     ASSERT_TRUE(GetPut_Reserved(app, host, ListMode::Read, ReservedWordList));
-    project.Spec.Path = test::SourcePath("tests/fixtures/verdicts/Verdicts.vbp");
+  }
+
+  void Analyse(const std::string& vbp) {
+    project.Spec.Path = vbp;
     ASSERT_TRUE(GetVBProject(app, host, project, false));
     ASSERT_TRUE(AnalyzeProject(app, host, project, t));
+  }
+};
+
+class AnalysisVerdictsTest : public WholeAnalysisTest {
+ protected:
+  void SetUp() override {
+    WholeAnalysisTest::SetUp();
+    Analyse(test::SourcePath("tests/fixtures/verdicts/Verdicts.vbp"));
   }
 
   std::string FileOf(int file) const { return project.Entries[file].Spec.BaseName; }
@@ -143,6 +155,72 @@ TEST_F(AnalysisVerdictsTest, ProcedureLevelItemsAndFiles) {
   }
   for (int k = 1; k <= CountOf(t.UnresolvedTable); ++k)
     ADD_FAILURE() << "unresolved " << t.UnresolvedTable[k].Name << " in " << t.ProcedureTable[t.UnresolvedTable[k].Procedure].Name;
+}
+
+// The first record of that name.
+template <class Record>
+const Record& First(const std::vector<Record>& table, std::string_view name) {
+  for (std::size_t k = 1; k < table.size(); ++k)
+    if (table[k].Name == name) return table[k];
+  ADD_FAILURE() << "no " << name;
+  return table[0];
+}
+
+constexpr int kModules = 2000;
+
+// Declarations that point at themselves and a name shared by thousands of
+// procedures: the analysis ends, with a verdict for every item.
+TEST_F(WholeAnalysisTest, SelfReferencesAndAThousandfoldNameEndWithVerdicts) {
+  std::string vbp = "Module=Main; Main.bas\r\n";
+  std::string main =
+      "Attribute VB_Name = \"Main\"\r\n"
+      "Public Type Node\r\n    Value As Long\r\n    Next As Node\r\n    Kids(1 To DEPTH) As Node\r\nEnd Type\r\n"
+      "Public Type Ring\r\n    Other As Chain\r\nEnd Type\r\n"
+      "Public Type Chain\r\n    Back As Ring\r\nEnd Type\r\n"
+      "Public Type Orphan\r\n    Self As Orphan\r\nEnd Type\r\n"
+      "Public Enum Cycle\r\n    Ping = Pong\r\n    Pong = Ping\r\nEnd Enum\r\n"
+      "Public Const SELF = SELF + 1\r\n"
+      "Public Const DEPTH = DEPTH\r\n"
+      "Public Const IDLE = IDLE * 2\r\n"
+      "Sub Main()\r\n"
+      "    Dim n As Node, r As Ring\r\n"
+      "    n.Value = SELF + Ping\r\n"
+      "    Run\r\n"
+      "End Sub\r\n";
+  test::WriteFile(dir / "p/Main.bas", main);
+  for (int m = 1; m <= kModules; ++m) {
+    std::string name = "M" + std::to_string(m);
+    vbp += "Module=" + name + "; " + name + ".bas\r\n";
+    test::WriteFile(dir / ("p/" + name + ".bas"),
+                    "Attribute VB_Name = \"" + name + "\"\r\n"
+                    "Public Sub Run()\r\n    Helper\r\n    Run\r\nEnd Sub\r\n"
+                    "Private Sub Helper()\r\n    " + name + ".Run\r\n    Helper\r\nEnd Sub\r\n");
+  }
+  vbp += "Startup=\"Sub Main\"\r\n";
+  test::WriteFile(dir / "p/Hostile.vbp", vbp);
+  Analyse(dir / "p/Hostile.vbp");
+  EXPECT_FALSE(app.AbortFlag);
+
+  // Types, enum members and constants used from Main are referenced; those
+  // named only by themselves count their own mention and nothing more.
+  EXPECT_GT(First(t.TypeDefTable, "Node").RefCount, 0);
+  EXPECT_GT(First(t.TypeDefTable, "Ring").RefCount, 0);
+  EXPECT_EQ(First(t.TypeDefTable, "Orphan").RefCount, 1);
+  EXPECT_GT(First(t.EnumMemberTable, "Ping").RefCount, 0);
+  EXPECT_GT(First(t.ConstantTable, "SELF").RefCount, 0);
+  EXPECT_EQ(First(t.ConstantTable, "IDLE").RefCount, 1);
+
+  // Every Run is reached from Main by its plain name, and so is every
+  // Helper from its own Run; all of them are read.
+  int runs = 0, helpers = 0;
+  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
+    const ProcedureRecord& r = t.ProcedureTable[p];
+    if (r.Name == "Run") ++runs;
+    if (r.Name == "Helper") ++helpers;
+    ASSERT_EQ(t.ProcedureEntryFlags[p], kTrue) << r.Name << " of " << project.Entries[r.File].ObjectName;
+  }
+  EXPECT_EQ(runs, kModules);
+  EXPECT_EQ(helpers, kModules);
 }
 
 }  // namespace
