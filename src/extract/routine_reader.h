@@ -87,7 +87,7 @@ struct RoutineRun {
 
 // One statement of sub-pass 2, as handed to the analyser.
 struct StatementSite {
-  std::string_view Text;    // trimmed; a label's statement is "Name:"
+  std::string_view Text;    // trimmed; a label is handed over as its name, without the colon
   std::int32_t Procedure = 0;
   std::int32_t File = 0;
   std::int32_t CcState = 0;  // the conditional-compilation state in force
