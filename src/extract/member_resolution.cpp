@@ -354,7 +354,7 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       s.Tag = "el?";
     }
   } else if (T == dtCollection) {
-    CollectionMember(a, name);
+    if (!CollectionMember(a, name) && a.app.options.IndirectMode != 0) ProcedureLookUp(a, run, name);
   } else if (T == dtProject) {
     if (int k = FindObjectName(t, name)) RecordObject(a, k);
     else LookUpLibraryAndEnvironment(a, name);

@@ -19,6 +19,20 @@ class MemberResolutionTest : public test::AnalysisFixture {
   }
   VariableRecord& L(int k) { return tables.LocalVariableTable[static_cast<std::size_t>(k)]; }
   int Referenced(std::string_view object, std::string_view name, int kind = 0) { return P(Proc(object, name, kind)).Referenced; }
+  // The references the public Subs Refresh of Class1 and Widget receive
+  // from one statement of Form1: a new local of type, then members.
+  int RefreshReferences(int indirect, int type, const std::string& members) {
+    const int one = Proc("Class1", "Refresh"), widget = Proc("Widget", "Refresh");
+    app.options.IndirectMode = indirect;
+    for (int p : {one, widget}) tables.ProcedureTable[static_cast<std::size_t>(p)].Referenced = 0;
+    run.NamesakesHandled.assign(run.NamesakesHandled.size(), 0);
+    Begin("Form1", "Form_Load");
+    const std::string name = "local" + std::to_string(++locals_);
+    Local(name, type);
+    EXPECT_FALSE(Statement(name + members));
+    return P(one).Referenced + P(widget).Referenced;
+  }
+  int locals_ = 0;
 };
 
 }  // namespace
@@ -85,6 +99,7 @@ TEST_F(MemberResolutionTest, PropertyRolesFollowTheShapeOfTheStatement) {
       {"y = c.Value", 1, 0, 0, 0, 0},
       {"If c.Value = 5 Then y = 1", 1, 0, 0, 0, 0},
       {"If c.Value = 5 Then", 1, 0, 0, 0, 0},
+      {"ElseIf c.Value = 5 Then", 1, 0, 0, 0, 0},
       {"c.Value", 1, 0, 0, 0, 0},
       {"y = c.Value = 5", 1, 1, 0, 0, 0},
       {"Set c.Obj = x", 0, 0, 0, 1, 0},
@@ -140,17 +155,16 @@ TEST_F(MemberResolutionTest, CollectionsRememberTheTypeOfWhatTheyHold) {
   EXPECT_EQ(L(c).RefCount, 1);
 }
 
+// What a Collection holds is not known here: a member it does not have is
+// looked up among the public procedures when IndirectMode is on, as for a
+// Variant.
+TEST_F(MemberResolutionTest, OtherMembersOfACollectionItemAreProceduresInIndirectMode) {
+  for (int indirect : {0, 1})
+    EXPECT_EQ(RefreshReferences(indirect, dtCollection, ".Item(1).Refresh"), indirect) << indirect;
+}
+
 TEST_F(MemberResolutionTest, ObjectVariablesReachPublicNamesakesOnlyInIndirectMode) {
-  const int one = Proc("Class1", "Refresh"), widget = Proc("Widget", "Refresh");
-  for (int indirect : {0, 1}) {
-    app.options.IndirectMode = indirect;
-    for (int p : {one, widget}) tables.ProcedureTable[static_cast<std::size_t>(p)].Referenced = 0;
-    run.NamesakesHandled.assign(run.NamesakesHandled.size(), 0);
-    Begin("Form1", "Form_Load");
-    Local("obj" + std::to_string(indirect), dtObject);
-    Statement("obj" + std::to_string(indirect) + ".Refresh");
-    EXPECT_EQ(P(one).Referenced + P(widget).Referenced, indirect ? 2 : 1) << indirect;
-  }
+  for (int indirect : {0, 1}) EXPECT_EQ(RefreshReferences(indirect, dtObject, ".Refresh"), indirect ? 2 : 1) << indirect;
 }
 
 TEST_F(MemberResolutionTest, CallsTypeTheArgumentsOfProceduresNotReadYet) {
