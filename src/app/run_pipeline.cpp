@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -189,11 +190,19 @@ void ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
   RunPlan plan;
   const std::string new_project_dir = app.options.Dirs[DirNewProject];
   StepResult result = RunStep(app, host, "BoogaBoogaBooga", [&] {
-    if (!AnalyzeProject(app, host, project, tables)) return;
-    plan = PlanRun(app, project);
-    if (app.Unattended) {
-      for (const std::string& line : AnalysisSummary(project, tables)) host.AddProjectListLine(line);
-      UnattendedSequence(app, host, project, plan);
+    try {
+      if (!AnalyzeProject(app, host, project, tables)) return;
+      plan = PlanRun(app, project);
+      if (app.Unattended) {
+        for (const std::string& line : AnalysisSummary(project, tables)) host.AddProjectListLine(line);
+        UnattendedSequence(app, host, project, plan);
+      }
+    } catch (const std::bad_alloc&) {
+      // A long batch has filled the list of outcomes: it starts afresh, and
+      // nobody is there to be asked.
+      if (!app.Unattended) throw;
+      host.SetProjectList({});
+      ListLine(app, host, "Batch list too long for listbox; cleared", 1);
     }
   });
   (void)result;

@@ -8,7 +8,10 @@
 // works out the output paths (report, new project, new executable) and the
 // VB version the new project is generated for, and then, in an unattended
 // run, follows the BatchMode bits: bit 1 the report, bit 2 the new project.
-// The end of the run always happens, after a failed analysis too.
+// The end of the run always happens, after a failed analysis too. Other
+// errors go to the error trap as "BoogaBoogaBooga"; in an unattended run an
+// out-of-memory error instead clears the main window's list and leaves the
+// line "Batch list too long for listbox; cleared".
 //
 // AnalyzeProject runs the passes in this order, testing AbortFlag after
 // each (a set flag ends it with false):

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,29 @@ TEST_F(RunPipelineTest, UnattendedRunsFollowTheBatchModeBits) {
     EXPECT_EQ(said("no report was written to " + dir.path() + "/report/Sample.txt"), c.report);
     EXPECT_EQ(said("no new project was written to " + dir.path() + "/new/Sample.vbp"), c.code);
   }
+}
+
+// A batch's list of outcomes that no longer fits is cleared and the run
+// goes on to its end, without asking.
+TEST_F(RunPipelineTest, AnUnattendedRunOutOfMemoryClearsTheList) {
+  LoadSample();
+  app.Unattended = true;
+  app.options.BatchMode = 0;
+  struct FullListHost : ScriptedHost {
+    bool full = true;
+    void AddProjectListLine(const std::string& line) override {
+      if (full && project_list.size() >= 2) {
+        full = false;
+        throw std::bad_alloc();
+      }
+      ScriptedHost::AddProjectListLine(line);
+    }
+  } full;
+  full.project_list = {"earlier.vbp", "other.vbp"};
+  ProcessProject(app, full, project, tables);
+  EXPECT_TRUE(full.messages.empty()) << full.messages[0].Text;
+  EXPECT_EQ(full.project_list, std::vector<std::string>{"Batch list too long for listbox; cleared"});
+  EXPECT_FALSE(app.AbortFlag);
 }
 
 TEST_F(RunPipelineTest, RunsThatCannotStartStopBeforeTheAnalysis) {
