@@ -224,7 +224,8 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
     name = path.substr(slash + 1);
     if (SameDir(dir, o.Dirs[DirProject])) {
       message = "Rewriting project in " + StripBackslash(dir) + " would overwrite original source files.";
-    } else if (SameDir(dir, o.Dirs[DirTemp]) && project.BinaryFileCount > 0 && o.BinaryFiles == 0) {
+    } else if (SameDir(dir, ResolvedDir(app, project, DirTemp)) && project.BinaryFileCount > 0 &&
+               o.BinaryFiles == 0) {
       message = StripBackslash(dir) +
                 " is currently set as the temp directory, which will be used for ASCII copies of binary project "
                 "files.";

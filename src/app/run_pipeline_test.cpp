@@ -226,6 +226,13 @@ TEST_F(RunPipelineTest, NewProjectDirectoriesThatWouldHarmTheSourcesAreRefused) 
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].Text, dir.path() + "/temp is currently set as the temp directory, which will be used "
                                                 "for ASCII copies of binary project files." + again);
+  // Also when the option names it through the project's directory.
+  app.options.Dirs[DirTemp] = "$Project/copies/";
+  host.messages.clear();
+  EXPECT_FALSE(CheckNewProjectDir(app, host, project, work + "/copies/Sample.vbp"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].Text, work + "/copies is currently set as the temp directory, which will be used "
+                                          "for ASCII copies of binary project files." + again);
   project.BinaryFileCount = 0;
 
   // An existing project file is overwritten only when the person agrees.
