@@ -167,6 +167,16 @@ TEST_F(MemberResolutionTest, ObjectVariablesReachPublicNamesakesOnlyInIndirectMo
   for (int indirect : {0, 1}) EXPECT_EQ(RefreshReferences(indirect, dtObject, ".Refresh"), indirect ? 2 : 1) << indirect;
 }
 
+// Only a member is reached through the object before it: a plain name in
+// a With block of an object variable is not, though the object is the
+// last parent taken.
+TEST_F(MemberResolutionTest, APlainNameInsideAWithBlockIsNoIndirectReference) {
+  EXPECT_EQ(RefreshReferences(1, dtObject, ".Tag = 1"), 0);
+  const int one = Proc("Class1", "Refresh"), widget = Proc("Widget", "Refresh");
+  Statements({"With local1", "Refresh", "End With"});
+  EXPECT_EQ(P(one).Referenced + P(widget).Referenced, 1);
+}
+
 TEST_F(MemberResolutionTest, CallsTypeTheArgumentsOfProceduresNotReadYet) {
   const int show = Proc("Globals", "ShowForm"), doit = Proc("Globals", "DoIt");
   const int form2 = File("Form2");
