@@ -236,6 +236,15 @@ TEST_F(MemberResolutionTest, WithBlocksForEachAndEvents) {
   EXPECT_EQ(tables.EventTable[static_cast<std::size_t>(Named(tables.EventTable, "Changed"))].RefCount, 1);
 }
 
+// A chain ends with its statement: the next statement's member belongs to
+// the With block, not to the value that ended the chain before.
+TEST_F(MemberResolutionTest, AMemberNeverContinuesTheChainOfTheStatementBefore) {
+  const int text1 = Named(tables.ControlTable, "Text1", File("Form2"));
+  Begin("Form1", "Form_Load");
+  Statements({"With Form2", "y = gPoint.X", ".Text1.Text = \"\"", "End With"});
+  EXPECT_EQ(tables.ControlTable[static_cast<std::size_t>(text1)].RefCount, 1);
+}
+
 TEST_F(MemberResolutionTest, DebugLogTellsWhyABodyIsPutBack) {
   app.options.Files[FileDebugOutput] = dir / "debug.log";
   app.options.DebugMode = 1;
