@@ -21,24 +21,20 @@
 #include "resolve/name_matching.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
+#include "project_fixture.h"
 #include "test_support.h"
 
 namespace tlx::test {
 
-class AnalysisFixture : public ::testing::Test {
+class AnalysisFixture : public ProjectFixture {
  protected:
-  TempDir dir;
-  App app;
-  ScriptedHost host;
-  Project project;
-  NameTables tables;
   RoutineRun run;
   StatementAnalysis analysis{app, host, project, tables};
   int procedure = 0;
   int cc = 0;
 
   void SetUp() override {
-    app.machine.ProgramDir = dir.path() + "/";
+    ProjectFixture::SetUp();
     app.options.Files[FileReservedWords] = SourcePath("data/ResWords.lst");
     ASSERT_TRUE(GetPut_Reserved(app, host, ListMode::Read, ReservedWordList));
   }

@@ -11,6 +11,7 @@
 #include "app/scripted_host.h"
 #include "app/word_lists.h"
 #include "project/project_reader.h"
+#include "project_fixture.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -18,17 +19,11 @@ namespace tlx {
 namespace {
 
 // A whole analysis with the default options.
-class WholeAnalysisTest : public ::testing::Test {
+class WholeAnalysisTest : public test::ProjectFixture {
  protected:
-  test::TempDir dir;
-  App app;
-  ScriptedHost host;
-  Project project;
-  NameTables t;
-
   void SetUp() override {
-    app.machine.ProgramDir = dir.path() + "/";
-    GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine);  // the defaults
+    ProjectFixture::SetUp();
+    ReadDefaultOptions();
     app.options.Yield = 0;
     app.options.Dirs[DirTemp] = dir.path() + "/";
     app.options.Files[FileReservedWords] = test::SourcePath("data/ResWords.lst");
@@ -38,7 +33,7 @@ class WholeAnalysisTest : public ::testing::Test {
   void Analyse(const std::string& vbp) {
     project.Spec.Path = vbp;
     ASSERT_TRUE(GetVBProject(app, host, project, false));
-    ASSERT_TRUE(AnalyzeProject(app, host, project, t));
+    ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
   }
 };
 
@@ -79,28 +74,28 @@ int Verdict(std::int64_t count) { return count != 0 ? 1 : 0; }
 
 TEST_F(AnalysisVerdictsTest, ModuleLevelItems) {
   auto counted = [](const auto& r, int) { return Verdict(r.RefCount); };
-  Expect("constant", t.ConstantTable,
+  Expect("constant", tables.ConstantTable,
          {{"modMain.BASE_SIZE", 1},      // used in another constant
           {"modMain.TOTAL_SIZE", 1},
           {"modMain.ROWS", 1},           // used in an array bound only
           {"modMain.DEFAULT_NAME", 1},   // used as an Optional default only
           {"modMain.UNUSED_CONST", 0}},
          counted);
-  Expect("variable", t.VariableTable,
+  Expect("variable", tables.VariableTable,
          {{"modMain.Grid", 1},
           {"modMain.Title", 1},  // written Title and Title$
           {"modMain.Spare", 1},  // assigned on a numbered line
           {"Widget.mSize", 1}},
          counted);
-  Expect("enum", t.EnumTable, {{"modMain.Color", 1}}, counted);
-  Expect("enum member", t.EnumMemberTable, {{"Red", 1}, {"Green", 0}}, counted);
-  Expect("type", t.TypeDefTable, {{"modMain.Point", 1}}, counted);
-  Expect("declare", t.DeclareTable,
+  Expect("enum", tables.EnumTable, {{"modMain.Color", 1}}, counted);
+  Expect("enum member", tables.EnumMemberTable, {{"Red", 1}, {"Green", 0}}, counted);
+  Expect("type", tables.TypeDefTable, {{"modMain.Point", 1}}, counted);
+  Expect("declare", tables.DeclareTable,
          {{"modMain.GetFocus", 1},
           {"modMain.SetTimer", 1},
           {"modMain.GetTickCount", 0}},  // called only from a dead procedure
          counted);
-  Expect("control", t.ControlTable,
+  Expect("control", tables.ControlTable,
          {{"frmMain.Text1", 1},  // used only from another form
           {"frmMain.Text2", 0}},
          counted);
@@ -108,7 +103,7 @@ TEST_F(AnalysisVerdictsTest, ModuleLevelItems) {
 
 TEST_F(AnalysisVerdictsTest, Procedures) {
   auto live = [this](const ProcedureRecord& r, int p) {
-    return Verdict(r.Referenced) | Verdict(t.ProcedureEntryFlags[p]);
+    return Verdict(r.Referenced) | Verdict(tables.ProcedureEntryFlags[p]);
   };
   // Helper in modMain is private; the call in modOther binds to modOther's
   // public Helper. Spin and the Let of Size are reached only through an
@@ -119,26 +114,26 @@ TEST_F(AnalysisVerdictsTest, Procedures) {
       {"modMain.TimerProc", 1},  // a callback: AddressOf TimerProc
       {"modOther.PingA", 0},  {"modOther.PingB", 0},  // call each other, nothing calls them
   };
-  Expect("procedure", t.ProcedureTable, expected, live);
+  Expect("procedure", tables.ProcedureTable, expected, live);
   int private_helper = 0, get = 0, let = 0;
-  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
-    const ProcedureRecord& r = t.ProcedureTable[p];
+  for (int p = 1; p < static_cast<int>(tables.ProcedureTable.size()); ++p) {
+    const ProcedureRecord& r = tables.ProcedureTable[p];
     if (r.Name == "Helper" && FileOf(r.File) == "modMain") private_helper = p;
     if (r.Name == "Size") (r.Kind == procPropertyGet ? get : let) = p;
   }
   ASSERT_NE(private_helper * get * let, 0);
-  EXPECT_EQ(live(t.ProcedureTable[private_helper], private_helper), 0);
-  EXPECT_EQ(live(t.ProcedureTable[let], let), 1) << "Let used through With thing / .Size = 3";
+  EXPECT_EQ(live(tables.ProcedureTable[private_helper], private_helper), 0);
+  EXPECT_EQ(live(tables.ProcedureTable[let], let), 1) << "Let used through With thing / .Size = 3";
   // Through an object variable the reference reaches the public namesakes
   // in files of the same kind as well: the Get of Size is one of them.
-  EXPECT_EQ(live(t.ProcedureTable[get], get), 1);
+  EXPECT_EQ(live(tables.ProcedureTable[get], get), 1);
 }
 
 TEST_F(AnalysisVerdictsTest, ProcedureLevelItemsAndFiles) {
   auto count = [](const auto& r, int) { return r.RefCount; };
   // A local only assigned counts as referenced: every use after its
   // declaration counts.
-  Expect("local", t.LocalVariableTable,
+  Expect("local", tables.LocalVariableTable,
          {{"modMain.unusedLocal", 0},
           {"modMain.assignedOnly", 1},
           {"modMain.shade", 1},
@@ -146,15 +141,15 @@ TEST_F(AnalysisVerdictsTest, ProcedureLevelItemsAndFiles) {
           {"modMain.thing", 1},
           {"modMain.Name", 1}},
          [](const VariableRecord& r, int) { return Verdict(r.RefCount); });
-  Expect("label", t.LabelTable,
+  Expect("label", tables.LabelTable,
          {{"modMain.Inner", 1}, {"modMain.Failed", 1}, {"modMain.Done", 2}, {"modMain.Unused", 0}, {"modMain.10", -1}},
          count);
   for (int f = 1; f <= project.CodeFileCount; ++f) {
     SCOPED_TRACE(FileOf(f));
     EXPECT_NE(project.Entries[f].RefCount, 0);  // every file holds something used
   }
-  for (int k = 1; k <= CountOf(t.UnresolvedTable); ++k)
-    ADD_FAILURE() << "unresolved " << t.UnresolvedTable[k].Name << " in " << t.ProcedureTable[t.UnresolvedTable[k].Procedure].Name;
+  for (int k = 1; k <= CountOf(tables.UnresolvedTable); ++k)
+    ADD_FAILURE() << "unresolved " << tables.UnresolvedTable[k].Name << " in " << tables.ProcedureTable[tables.UnresolvedTable[k].Procedure].Name;
 }
 
 // The first record of that name.
@@ -203,21 +198,21 @@ TEST_F(WholeAnalysisTest, SelfReferencesAndAThousandfoldNameEndWithVerdicts) {
 
   // Types, enum members and constants used from Main are referenced; those
   // named only by themselves count their own mention and nothing more.
-  EXPECT_GT(First(t.TypeDefTable, "Node").RefCount, 0);
-  EXPECT_GT(First(t.TypeDefTable, "Ring").RefCount, 0);
-  EXPECT_EQ(First(t.TypeDefTable, "Orphan").RefCount, 1);
-  EXPECT_GT(First(t.EnumMemberTable, "Ping").RefCount, 0);
-  EXPECT_GT(First(t.ConstantTable, "SELF").RefCount, 0);
-  EXPECT_EQ(First(t.ConstantTable, "IDLE").RefCount, 1);
+  EXPECT_GT(First(tables.TypeDefTable, "Node").RefCount, 0);
+  EXPECT_GT(First(tables.TypeDefTable, "Ring").RefCount, 0);
+  EXPECT_EQ(First(tables.TypeDefTable, "Orphan").RefCount, 1);
+  EXPECT_GT(First(tables.EnumMemberTable, "Ping").RefCount, 0);
+  EXPECT_GT(First(tables.ConstantTable, "SELF").RefCount, 0);
+  EXPECT_EQ(First(tables.ConstantTable, "IDLE").RefCount, 1);
 
   // Every Run is reached from Main by its plain name, and so is every
   // Helper from its own Run; all of them are read.
   int runs = 0, helpers = 0;
-  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
-    const ProcedureRecord& r = t.ProcedureTable[p];
+  for (int p = 1; p < static_cast<int>(tables.ProcedureTable.size()); ++p) {
+    const ProcedureRecord& r = tables.ProcedureTable[p];
     if (r.Name == "Run") ++runs;
     if (r.Name == "Helper") ++helpers;
-    ASSERT_EQ(t.ProcedureEntryFlags[p], kTrue) << r.Name << " of " << project.Entries[r.File].ObjectName;
+    ASSERT_EQ(tables.ProcedureEntryFlags[p], kTrue) << r.Name << " of " << project.Entries[r.File].ObjectName;
   }
   EXPECT_EQ(runs, kModules);
   EXPECT_EQ(helpers, kModules);

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/scripted_host.h"
 #include "project/project_reader.h"
+#include "project_fixture.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -20,18 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RunPipelineTest : public ::testing::Test {
+class RunPipelineTest : public test::ProjectFixture {
  protected:
-  test::TempDir dir;
-  App app;
-  ScriptedHost host;
-  Project project;
-  NameTables tables;
   std::string work;  // a copy of the sample project
 
   void SetUp() override {
-    app.machine.ProgramDir = dir.path() + "/";
-    GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine);  // the defaults
+    ProjectFixture::SetUp();
+    ReadDefaultOptions();
     app.options.Yield = 0;
     app.options.Dirs[DirTemp] = dir.path() + "/temp/";
     app.options.Dirs[DirReport] = dir.path() + "/report/";

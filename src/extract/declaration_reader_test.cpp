@@ -12,6 +12,7 @@
 #include "project/project_reader.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
+#include "project_fixture.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -20,17 +21,11 @@ namespace {
 
 // A project built by hand, the way the project reader leaves it: entries in
 // kind order, line counts, the compile-constant table.
-class ReadProjectTest : public ::testing::Test {
+class ReadProjectTest : public test::ProjectFixture {
  protected:
-  test::TempDir dir;
-  App app;
-  ScriptedHost host;
-  Project project;
-  NameTables tables;
-
   void SetUp() override {
-    app.machine.ProgramDir = dir.path() + "/";
-    GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine);  // the defaults
+    ProjectFixture::SetUp();
+    ReadDefaultOptions();
     project.Version = 5;
     project.CompileConstantTable.Records[0].Name = "None";
     IsOnTable(app, host, project.CompileConstantTable, project.CompileConstantCount, "Win16");

@@ -16,6 +16,7 @@
 #include "resolve/name_matching.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
+#include "project_fixture.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -75,19 +76,14 @@ struct TestAnalyser {
   }
 };
 
-class RoutineReaderTest : public ::testing::Test {
+class RoutineReaderTest : public test::ProjectFixture {
  protected:
-  test::TempDir dir;
-  App app;
-  ScriptedHost host;
-  Project project;
-  NameTables tables;
   TestAnalyser analyser;
   RoutineRun run;
 
   void SetUp() override {
-    app.machine.ProgramDir = dir.path() + "/";
-    GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine);  // the defaults
+    ProjectFixture::SetUp();
+    ReadDefaultOptions();
     app.options.Yield = 0;
     app.machine.TempDir = dir.path() + "/";
     app.options.Dirs[DirTemp] = dir.path() + "/";

@@ -16,6 +16,7 @@
 #include "text/collate.h"
 #include "text/text_helpers.h"
 #include "name_table_support.h"
+#include "project_fixture.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -43,18 +44,8 @@ int IndexOf(const std::vector<Record>& table, std::string_view name, int n = 1) 
 
 std::string Code(int kind, int index) { return std::string(1, static_cast<char>(kind)) + IndexCode(index); }
 
-class EvalTest : public ::testing::Test {
+class EvalTest : public test::ProjectFixture {
  protected:
-  test::TempDir dir;
-  App app;
-  ScriptedHost host;
-  Project project;
-  NameTables tables;
-
-  void SetUp() override {
-    app.machine.ProgramDir = dir.path() + "/";
-  }
-
   // The fixture project read, sorted and evaluated.
   void LoadFixture() {
     project.Spec.Path = test::SourcePath("tests/fixtures/eval/Eval.vbp");

@@ -17,6 +17,7 @@
 #include "resolve/analysis_mode.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
+#include "project_fixture.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -216,17 +217,11 @@ std::vector<std::int32_t> PlainReach(const Project& project, const NameTables& t
 // ---------------------------------------------------------------------------
 // Projects
 
-class ReachTest : public ::testing::Test {
+class ReachTest : public test::ProjectFixture {
  protected:
-  test::TempDir dir;
-  App app;
-  ScriptedHost host;
-  Project project;
-  NameTables tables;
-
   void SetUp() override {
-    app.machine.ProgramDir = dir.path() + "/";
-    GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine);  // the defaults
+    ProjectFixture::SetUp();
+    ReadDefaultOptions();
     app.options.Yield = 0;
   }
 
