@@ -271,15 +271,6 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-std::vector<std::int32_t> SortedIndexOf(const std::vector<std::string_view>& names) {
-  std::vector<std::int32_t> sorted(names.empty() ? 1 : names.size());
-  for (std::size_t k = 0; k < sorted.size(); ++k) sorted[k] = static_cast<std::int32_t>(k);
-  std::stable_sort(sorted.begin() + 1, sorted.end(), [&names](std::int32_t a, std::int32_t b) {
-    return CompareNoCase(names[a], names[b]) < 0;
-  });
-  return sorted;
-}
-
 bool SortNameTables(App& app, Host& host, Project& project, NameTables& tables) {
   (void)project;
   SortProgress progress{app, host, StatusLevelOf(app.options)};

@@ -65,11 +65,6 @@ struct App;
 // sorted from now on.
 bool SortNameTables(App& app, Host& host, Project& project, NameTables& tables);
 
-// The indexes 1..n of names in ascending CompareNoCase order, equal names
-// in their table order (for lists where an equal name goes after those
-// already present); element 0 is 0. names[0] is not looked at.
-std::vector<std::int32_t> SortedIndexOf(const std::vector<std::string_view>& names);
-
 // Sets ProcedureEntryFlags from the Referenced marks and the calls found in
 // reached bodies (see above), reading the code files of project from disk.
 // Uses app.options.ServerMode.

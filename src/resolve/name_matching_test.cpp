@@ -26,26 +26,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Sorting
 
-TEST(SortedIndexOf, AscendingIgnoringCaseWithTiesInTableOrder) {
-  struct Case {
-    std::vector<std::string_view> names;  // names[0] unused
-    std::vector<std::int32_t> sorted;
-  };
-  const Case cases[] = {
-      {{""}, {0}},
-      {{"", "b"}, {0, 1}},
-      {{"", "b", "A", "a", "C", "a"}, {0, 2, 3, 5, 1, 4}},
-      {{"", "x", "X", "x", "X"}, {0, 1, 2, 3, 4}},
-      {{"", "Zeta", "alpha", "Beta", "ALPHA", "beta", "alpha2"}, {0, 2, 4, 6, 3, 5, 1}},
-      // Latin letters of Windows-1252 fold too: "\xC9" is É, "\xE9" é.
-      {{"", "\xC9t\xE9", "\xE9T\xC9", "Zed"}, {0, 3, 1, 2}},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::int32_t> got = SortedIndexOf(c.names);
-    EXPECT_EQ(got, c.sorted);
-  }
-}
-
 TEST(SortNameTables, IndexesSameNameCountsAndProgress) {
   App app;
   app.options.Yield = 0;
