@@ -222,29 +222,28 @@ void RecordUnresolved(StatementAnalysis& a, std::string_view name) {
 // The procedure's own items: local variables, arguments, labels, local
 // constants (steps 1 to 4).
 bool LookUpLocal(StatementAnalysis& a, std::string_view name) {
-  const std::string key(name);
   NameTables& t = a.tables;
-  if (auto hit = a.Locals.find(key); hit != a.Locals.end()) {
+  if (auto hit = a.Locals.find(name); hit != a.Locals.end()) {
     VariableRecord& r = t.LocalVariableTable[static_cast<std::size_t>(hit->second)];
     ++r.RefCount;
     Bind(a, kindLocalVariable, hit->second, r.DataType, r.DeclaredType, TypedTag(a, "lVar:", r.DataType));
     a.st.Counted = true;
     return true;
   }
-  if (auto hit = a.Arguments.find(key); hit != a.Arguments.end()) {
+  if (auto hit = a.Arguments.find(name); hit != a.Arguments.end()) {
     ArgumentRecord& r = t.ArgumentTable[static_cast<std::size_t>(hit->second)];
     ++r.RefCount;
     Bind(a, kindArgument, hit->second, r.DataType, r.DeclaredType, TypedTag(a, "arg:", r.DataType));
     a.st.Counted = true;
     return true;
   }
-  if (auto hit = a.Labels.find(key); hit != a.Labels.end()) {
+  if (auto hit = a.Labels.find(name); hit != a.Labels.end()) {
     ++t.LabelTable[static_cast<std::size_t>(hit->second)].RefCount;
     Bind(a, kindLabel, hit->second, 0, 0, "lbl");
     a.st.Counted = true;
     return true;
   }
-  if (auto hit = a.LocalConstants.find(key); hit != a.LocalConstants.end()) {
+  if (auto hit = a.LocalConstants.find(name); hit != a.LocalConstants.end()) {
     ++t.LocalConstantTable[static_cast<std::size_t>(hit->second)].RefCount;
     Bind(a, kindLocalConstant, hit->second, 0, 0, "lCon");
     a.st.Counted = true;

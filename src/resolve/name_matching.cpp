@@ -128,14 +128,8 @@ void ForEachLogicalLine(std::string_view body, Visit visit) {
 // names. A text holding a character that may follow a name (other than the
 // dot of a qualified name) cannot be found at the places the scanner looks
 // at; such texts are tried on each line directly.
-struct FoldedHash : NoCaseHash {
-  using is_transparent = void;
-};
-struct FoldedEqual : NoCaseEqual {
-  using is_transparent = void;
-};
 struct SearchIndex {
-  std::unordered_map<std::string, std::vector<std::int32_t>, FoldedHash, FoldedEqual> Plain, Qualified;
+  std::unordered_map<std::string, std::vector<std::int32_t>, NoCaseHash, NoCaseEqual> Plain, Qualified;
   std::vector<std::pair<std::string, std::int32_t>> Irregular;
 };
 

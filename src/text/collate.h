@@ -26,11 +26,14 @@ size_t FindNoCase(std::string_view text, std::string_view find, size_t from = 0)
 std::string ToLowerCopy(std::string_view text);
 std::string ToUpperCopy(std::string_view text);
 
-// For hash maps keyed by names.
+// For hash maps keyed by names; both are transparent, so a map keyed by
+// std::string is searched with a string_view without building a key.
 struct NoCaseHash {
+  using is_transparent = void;
   size_t operator()(std::string_view s) const;
 };
 struct NoCaseEqual {
+  using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
 };
 struct NoCaseLess {
