@@ -10,7 +10,8 @@
 namespace tlx {
 
 inline std::string RefCodeOf(int kind, int index) {
-  return std::string(1, static_cast<char>(kind)) + IndexCode(index);
+  // The kind's byte, then the two bytes of IndexCode(index).
+  return {static_cast<char>(kind), static_cast<char>((index >> 8) & 0xFF), static_cast<char>(index & 0xFF)};
 }
 
 }  // namespace tlx

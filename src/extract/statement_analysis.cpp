@@ -3,6 +3,7 @@
 // debug log.
 #include "extract/statement_analysis.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -216,12 +217,94 @@ void RecordUnresolved(StatementAnalysis& a, std::string_view name) {
   r.Name = written;
   r.Occurrences = 1;
   a.Unresolved.emplace(std::move(key), k);
-  s.Tag = "?";
+  s.Tag.assign(1, '?');  // (not = "?": GCC 12 at -O3 warns falsely of overlapping copies)
 }
+
+// The tables a name may be in besides the body's own, as bits of NameFacts.
+enum NameTableBit : unsigned {
+  inControls = 1u << 0, inEvents = 1u << 1, inConstants = 1u << 2, inEnums = 1u << 3, inEnumMembers = 1u << 4,
+  inVariables = 1u << 5, inProcedures = 1u << 6, inDeclares = 1u << 7, inAnyFileTable = (1u << 8) - 1,
+  inObjectNames = 1u << 8, inTypeDefs = 1u << 9, inExternalClasses = 1u << 10, inLibraryNames = 1u << 11,
+  inReservedWords = 1u << 12, inAnyTable = (1u << 13) - 1
+};
+
+// The sizes of the tables whose names KnownNames holds, in the order they
+// are gathered.
+KnownNameSizeArray KnownNameSizes(const StatementAnalysis& a) {
+  const NameTables& t = a.tables;
+  const OleLibraries& ole = a.app.ole;
+  KnownNameSizeArray sizes = {t.ControlTable.size(),   t.EventTable.size(),      t.ConstantTable.size(),
+                              t.EnumTable.size(),      t.EnumMemberTable.size(), t.VariableTable.size(),
+                              t.ProcedureTable.size(), t.DeclareTable.size(),    t.ObjectNameTable.size(),
+                              t.TypeDefTable.size(),   t.ExternalClassTable.Records.size(), ole.Catalogue.size()};
+  for (std::size_t list = 0; list < ole.Lists.size(); ++list) sizes[12 + list] = ole.Lists[list].size();
+  sizes.back() = a.app.words.Reserved.size();
+  return sizes;
+}
+
+// Brings KnownNames up to the tables as they are now: the names of records
+// added since the last call are gathered; when a table has shrunk, all of
+// them are gathered again.
+void GatherKnownNames(StatementAnalysis& a) {
+  const KnownNameSizeArray sizes = KnownNameSizes(a);
+  if (sizes == a.KnownNameSizes) return;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    if (sizes[i] < a.KnownNameSizes[i]) {
+      a.KnownNames.clear();
+      a.KnownNameSizes.fill(0);
+      break;
+    }
+  std::size_t column = 0;
+  auto gather = [&](const auto& records, unsigned bit, auto name_of) {
+    for (std::size_t k = std::max<std::size_t>(a.KnownNameSizes[column], 1); k < sizes[column]; ++k)
+      a.KnownNames[name_of(records[k])].Tables |= bit;
+    ++column;
+  };
+  auto name = [](const auto& record) -> const std::string& { return record.Name; };
+  const NameTables& t = a.tables;
+  gather(t.ControlTable, inControls, name);
+  gather(t.EventTable, inEvents, name);
+  gather(t.ConstantTable, inConstants, name);
+  gather(t.EnumTable, inEnums, name);
+  gather(t.EnumMemberTable, inEnumMembers, name);
+  gather(t.VariableTable, inVariables, name);
+  gather(t.ProcedureTable, inProcedures, name);
+  gather(t.DeclareTable, inDeclares, name);
+  gather(t.ObjectNameTable, inObjectNames, name);
+  gather(t.TypeDefTable, inTypeDefs, name);
+  gather(t.ExternalClassTable.Records, inExternalClasses, name);
+  const OleLibraries& ole = a.app.ole;
+  gather(ole.Catalogue, inLibraryNames, [](const OdfEntry& e) -> const std::string& { return e.TypeLib; });
+  for (const auto& list : ole.Lists) gather(list, inLibraryNames, name);
+  const WordLists& words = a.app.words;
+  const std::size_t first_word = std::max<std::size_t>(a.KnownNameSizes[column], 1);
+  for (std::size_t k = first_word; k < sizes[column]; ++k) {
+    NameFacts& facts = a.KnownNames[words.Reserved[k].Word];
+    facts.Tables |= inReservedWords;
+    facts.ReservedWord = FindReservedWord(words, words.Reserved[k].Word);
+  }
+  a.KnownNameSizes = sizes;
+}
+
+// Which tables may hold an item of name. A dotted name (an enum's member)
+// may be in any of them.
+NameFacts KnownNameFacts(StatementAnalysis& a, const HashedName& name) {
+  if (name.Text.find('.') != std::string_view::npos)
+    return NameFacts{inAnyTable, FindReservedWord(a.app.words, name.Text)};
+  GatherKnownNames(a);
+  const auto it = a.KnownNames.find(name);
+  return it == a.KnownNames.end() ? NameFacts{} : it->second;
+}
+
+bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member,
+                       unsigned tables);
+bool BindBuiltInWord(StatementAnalysis& a, std::string_view name, bool is_member, int w);
 
 // The procedure's own items: local variables, arguments, labels, local
 // constants (steps 1 to 4).
-bool LookUpLocal(StatementAnalysis& a, std::string_view name) {
+bool LookUpLocal(StatementAnalysis& a, const HashedName& name) {
+  const std::size_t bit = name.Hash & 255;
+  if ((a.LocalNameBits[bit >> 6] & (std::uint64_t{1} << (bit & 63))) == 0) return false;
   NameTables& t = a.tables;
   if (auto hit = a.Locals.find(name); hit != a.Locals.end()) {
     VariableRecord& r = t.LocalVariableTable[static_cast<std::size_t>(hit->second)];
@@ -255,35 +338,37 @@ bool LookUpLocal(StatementAnalysis& a, std::string_view name) {
 // A plain name (not a member): the look-up order of the analyser.
 void ResolveName(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
   StatementState& s = a.st;
-  if (LookUpLocal(a, name)) return;
-  if (LookUpFileItems(a, run, name, a.File, false)) return;
+  const HashedName hashed{name, NameHash{}(name)};
+  if (LookUpLocal(a, hashed)) return;
+  const NameFacts facts = KnownNameFacts(a, hashed);
+  if ((facts.Tables & inAnyFileTable) && LookUpFileItemsIn(a, run, name, a.File, false, facts.Tables)) return;
   NameTables& t = a.tables;
-  if (int k = FindObjectName(t, name)) {
+  if (int k = (facts.Tables & inObjectNames) ? FindObjectName(t, name) : 0) {
     RecordObject(a, k);
     return;
   }
-  if (int k = FindTypeDef(t, name, a.File)) {
+  if (int k = (facts.Tables & inTypeDefs) ? FindTypeDef(t, name, a.File) : 0) {
     Bind(a, kindTypeDef, k, 0, 0, "udt");
     RecordItem(a, t.TypeDefTable, kindTypeDef, k);
     return;
   }
   bool external = false;
-  if (int id = FindExternalClass(t, name)) {
+  if (int id = (facts.Tables & inExternalClasses) ? FindExternalClass(t, name) : 0) {
     external = true;
     NameListEntry& entry = t.ExternalClassTable.Records[static_cast<std::size_t>(id)];
     if (entry.UseCount < 32767) ++entry.UseCount;
     Bind(a, kindExternalClass, id, dtObject, 0, "oo");
     s.Result.Category = 3;
   }
-  if (LookUpLibraryName(a, name)) {
+  if ((facts.Tables & inLibraryNames) && LookUpLibraryName(a, name)) {
     if (external) return;
     if (EqualsNoCase(name, "Err")) a.ErrMark = true;
     if (!InWordList(" With Set Forms Each Error ", name)) return;
-    LookUpBuiltInWord(a, name, false);
+    BindBuiltInWord(a, name, false, facts.ReservedWord);
     return;
   }
   if (external) return;
-  if (LookUpBuiltInWord(a, name, false)) return;
+  if (BindBuiltInWord(a, name, false, facts.ReservedWord)) return;
   if (EqualsNoCase(name, "B") || EqualsNoCase(name, "F") || EqualsNoCase(name, "BF")) {
     if (s.HasLineWord < 0) s.HasLineWord = FindNoCase(s.Text, "Line") != std::string_view::npos ? 1 : 0;
     if (s.HasLineWord == 1) {
@@ -404,44 +489,17 @@ void RecordModuleVariable(StatementAnalysis& a, RoutineRun& run, int v) {
   ReachVariableNamesakes(a, run, v);
 }
 
-// The tables LookUpFileItems searches, as bits of FileItemKinds.
-enum FileItemTable : unsigned {
-  inControls = 1u << 0, inEvents = 1u << 1, inConstants = 1u << 2, inEnums = 1u << 3, inEnumMembers = 1u << 4,
-  inVariables = 1u << 5, inProcedures = 1u << 6, inDeclares = 1u << 7, inAnyFileTable = (1u << 8) - 1
-};
-
-// Which of those tables hold an item of this name, 0 when none (a dotted
-// name may still be an enum's member, and may be in any); the names are
-// gathered again whenever one of those tables has grown.
-unsigned FileItemKinds(StatementAnalysis& a, std::string_view name) {
-  if (name.find('.') != std::string_view::npos) return inAnyFileTable;
-  const NameTables& t = a.tables;
-  const std::array<std::size_t, 8> sizes = {t.ControlTable.size(),  t.EventTable.size(),      t.ConstantTable.size(),
-                                            t.EnumTable.size(),     t.EnumMemberTable.size(), t.VariableTable.size(),
-                                            t.ProcedureTable.size(), t.DeclareTable.size()};
-  if (sizes != a.FileItemTableSizes) {
-    a.FileItemKinds.clear();
-    auto gather = [&](const auto& table, unsigned bit) {
-      for (std::size_t k = 1; k < table.size(); ++k) a.FileItemKinds[table[k].Name] |= bit;
-    };
-    gather(t.ControlTable, inControls);
-    gather(t.EventTable, inEvents);
-    gather(t.ConstantTable, inConstants);
-    gather(t.EnumTable, inEnums);
-    gather(t.EnumMemberTable, inEnumMembers);
-    gather(t.VariableTable, inVariables);
-    gather(t.ProcedureTable, inProcedures);
-    gather(t.DeclareTable, inDeclares);
-    a.FileItemTableSizes = sizes;
-  }
-  const auto it = a.FileItemKinds.find(name);
-  return it == a.FileItemKinds.end() ? 0 : it->second;
+bool LookUpFileItems(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member) {
+  return LookUpFileItemsIn(a, run, name, file, is_member, KnownNameFacts(a, {name, NameHash{}(name)}).Tables);
 }
 
-bool LookUpFileItems(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member) {
+namespace {
+
+// LookUpFileItems, searching only the tables of kinds.
+bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member,
+                       unsigned kinds) {
   if (file < 1 || file >= static_cast<int>(a.project.Entries.size()) || name.empty()) return false;
-  const unsigned kinds = FileItemKinds(a, name);
-  if (kinds == 0) return false;
+  if ((kinds & inAnyFileTable) == 0) return false;
   NameTables& t = a.tables;
   StatementState& s = a.st;
   const int cc = s.Site != nullptr ? s.Site->CcState : 0;
@@ -501,6 +559,8 @@ bool LookUpFileItems(StatementAnalysis& a, RoutineRun& run, std::string_view nam
   return false;
 }
 
+}  // namespace
+
 void RecordEnumMember(StatementAnalysis& a, int m, int owner) {
   EnumMemberRecord& r = a.tables.EnumMemberTable[static_cast<std::size_t>(m)];
   Bind(a, kindEnum, m, 0, 0, "enumM");
@@ -530,7 +590,13 @@ bool LookUpLibraryName(StatementAnalysis& a, std::string_view name) {
 }
 
 bool LookUpBuiltInWord(StatementAnalysis& a, std::string_view name, bool is_member) {
-  const int w = FindReservedWord(a.app.words, name);
+  return BindBuiltInWord(a, name, is_member, KnownNameFacts(a, {name, NameHash{}(name)}).ReservedWord);
+}
+
+namespace {
+
+// LookUpBuiltInWord of the reserved word w of name.
+bool BindBuiltInWord(StatementAnalysis& a, std::string_view name, bool is_member, int w) {
   if (w == 0) return false;
   StatementState& s = a.st;
   // A member keeps the type its parent gave it unless the word sets one.
@@ -584,6 +650,16 @@ bool LookUpBuiltInWord(StatementAnalysis& a, std::string_view name, bool is_memb
   return true;
 }
 
+// One bit per name of the body's own records, by its hash.
+void AddLocalNameBits(std::array<std::uint64_t, 4>& bits, const NameIndex& names) {
+  for (const auto& entry : names) {
+    const std::size_t bit = NameHash{}(entry.first) & 255;
+    bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  }
+}
+
+}  // namespace
+
 void BeginStatementBody(StatementAnalysis& a, RoutineRun& run, int procedure) {
   NameTables& t = a.tables;
   a.Procedure = procedure;
@@ -599,6 +675,9 @@ void BeginStatementBody(StatementAnalysis& a, RoutineRun& run, int procedure) {
   IndexRange(a.Arguments, t.ArgumentTable, ranges[lrArguments]);
   IndexRange(a.Labels, t.LabelTable, ranges[lrLabels]);
   IndexRange(a.LocalConstants, t.LocalConstantTable, ranges[lrConstants]);
+  a.LocalNameBits.fill(0);
+  for (const NameIndex* names : {&a.Locals, &a.Arguments, &a.Labels, &a.LocalConstants})
+    AddLocalNameBits(a.LocalNameBits, *names);
   a.Unresolved.clear();
   if (ranges[lrUnresolved].First >= 1) {
     const int last = std::min(ranges[lrUnresolved].First + ranges[lrUnresolved].Count - 1, CountOf(t.UnresolvedTable));
@@ -637,7 +716,7 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
     s.Result = TokenBinding{};
     s.Result.ContextFile = a.File;
     s.Counted = false;
-    s.Tag = "?";
+    s.Tag.assign(1, '?');
     s.EventToken = s.RaiseEvent;
     s.RaiseEvent = false;
     const bool bail_before = s.BailOut;

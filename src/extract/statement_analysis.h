@@ -45,7 +45,10 @@
 // records (locals, arguments, labels, literals, unresolved names) are found
 // through hashes built when the body starts, and what a statement needs of
 // its own text ("=" count, Then position, the word Line) is computed once
-// per statement.
+// per statement. A plain name is hashed once: a filter of the body's own
+// names and one run-wide map of the names of every other table it could be
+// in (StatementAnalysis::KnownNames) let it skip each table that cannot
+// hold it, so a keyword costs one look-up, not one per table.
 #pragma once
 
 #include <array>
@@ -59,6 +62,7 @@
 #include "app/host.h"
 #include "extract/name_tables.h"
 #include "extract/routine_reader.h"
+#include "oledb/ole_libraries.h"
 #include "project/project.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
@@ -146,6 +150,32 @@ struct NamesakeRunFacts {
   std::array<int, 16> PublicsByKind{};
 };
 
+// A name with its NoCaseHash, computed once for all the maps it is looked
+// up in (NameHash takes the hash as it stands).
+struct HashedName {
+  std::string_view Text;
+  std::size_t Hash = 0;
+  operator std::string_view() const { return Text; }
+};
+struct NameHash : NoCaseHash {
+  using NoCaseHash::operator();
+  std::size_t operator()(const HashedName& name) const { return name.Hash; }
+};
+using NameIndex = std::unordered_map<std::string, int, NameHash, NoCaseEqual>;
+
+// Which tables outside the body hold some item of a name (one bit per
+// table), and the name's reserved word (FindReservedWord's answer, 0 when
+// none).
+struct NameFacts {
+  unsigned Tables = 0;
+  int ReservedWord = 0;
+};
+
+// The sizes of the tables whose names StatementAnalysis::KnownNames holds:
+// eleven tables of the project, the ODF catalogue, the library name lists,
+// the reserved words.
+using KnownNameSizeArray = std::array<std::size_t, 12 + OleListCount + 1>;
+
 // Everything the analyser keeps while routine reading runs.
 struct StatementAnalysis {
   StatementAnalysis(App& app, Host& host, Project& project, NameTables& tables)
@@ -162,8 +192,11 @@ struct StatementAnalysis {
   std::array<TokenBinding, kStackTop + 1> MemberStack{}, WithStack{}, SetStack{};
   int WithDepth = 0;
   // The procedure's own records by name (first record of each name).
-  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> Locals, Arguments, Labels, LocalConstants,
-      Unresolved;
+  NameIndex Locals, Arguments, Labels, LocalConstants;
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> Unresolved;
+  // One bit per name of those four, by its hash: a name whose bit is clear
+  // is none of the body's own.
+  std::array<std::uint64_t, 4> LocalNameBits{};
   std::unordered_map<std::string, int> StringLiterals, NumericLiterals;
   // The items whose codes this body has added (kind << 32 | index, an enum
   // member -index << 32 | enum): a
@@ -184,12 +217,13 @@ struct StatementAnalysis {
   std::unordered_map<std::uint64_t, std::array<int, 3>> PropertySlotCache;
   std::unordered_map<int, NamesakeCandidates> ProcedureNamesakes;
   std::unordered_map<int, NamesakeRunFacts> ProcedureRunFacts;  // by the run's first position
-  // Every name of the tables LookUpFileItems searches, with the tables
-  // holding it (one bit each, in the order of FileItemTableSizes) and the
-  // sizes of those tables when it was gathered: a table whose bit is clear
-  // has no item of that name.
-  std::unordered_map<std::string, unsigned, NoCaseHash, NoCaseEqual> FileItemKinds;
-  std::array<std::size_t, 8> FileItemTableSizes{};
+  // Every name of the module-level tables, the objects, type definitions,
+  // external classes, library names and reserved words, with the tables
+  // holding it; a table whose bit is clear has no item of that name. The
+  // sizes are those of the tables when their names were gathered: names of
+  // records added since are gathered at the next look-up.
+  std::unordered_map<std::string, NameFacts, NameHash, NoCaseEqual> KnownNames;
+  KnownNameSizeArray KnownNameSizes{};
   int CurrentCollection = 0;                  // CollectionVariableTable record
   std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> CollectionsByName;
   int CollectionsIndexed = 0;

@@ -165,6 +165,24 @@ TEST_F(StatementAnalysisTest, CreateObjectEntersTheClassNamed) {
   EXPECT_EQ(tables.LocalVariableTable[static_cast<std::size_t>(o)].DataType, dtObjectBase + File("Class1"));
 }
 
+TEST_F(StatementAnalysisTest, ANameEnteredDuringTheRunIsFoundInLaterBodies) {
+  // Sprocket is nothing the project declares: in the first body it stays
+  // unresolved; CreateObject then enters it as an external class, which the
+  // next body finds by name.
+  Begin("Form1", "Form_Load");
+  const int o = Local("o", dtObject);
+  Statements({"x = Sprocket", "Set o = CreateObject(\"Sprocket\")"});
+  EXPECT_NE(Unresolved("Sprocket"), nullptr);
+  const int id = FindExternalClass(tables, "Sprocket");
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(tables.LocalVariableTable[static_cast<std::size_t>(o)].DataType, dtExternalClassBase + id);
+  const int uses = tables.ExternalClassTable.Records[static_cast<std::size_t>(id)].UseCount;
+  Begin("Form1", "Command1_Click");
+  Statement("y = SPROCKET");
+  EXPECT_EQ(Unresolved("SPROCKET"), nullptr);
+  EXPECT_EQ(tables.ExternalClassTable.Records[static_cast<std::size_t>(id)].UseCount, uses + 1);
+}
+
 TEST_F(StatementAnalysisTest, DebugLogWritesTheStatementsOfTheMode) {
   app.options.Files[FileDebugOutput] = dir / "debug.log";
   const auto log_of = [&](int mode) {
