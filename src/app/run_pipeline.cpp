@@ -157,6 +157,11 @@ bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables) 
     e.DefLines.clear();
   }
   tables = NameTables{};
+  // The code texts the passes share are let go however the analysis ends.
+  struct DropCodeTexts {
+    Project& project;
+    ~DropCodeTexts() { std::vector<std::string>().swap(project.CodeTexts); }
+  } drop_code_texts{project};
   OpenStatus(app, host);
   SetAComplete(app, host, "0%");
 

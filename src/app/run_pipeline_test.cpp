@@ -78,6 +78,8 @@ TEST_F(RunPipelineTest, AnalysisRunsThePassesInOrderWithTheirPercentages) {
   // Nothing is known of the names its reference library holds: it counts as used.
   ASSERT_EQ(project.ReferenceCount, 1);
   EXPECT_TRUE(project.ReferenceLibraries[1].Used);
+  // The code texts the passes shared are not kept past the analysis.
+  EXPECT_TRUE(project.CodeTexts.empty());
 }
 
 TEST_F(RunPipelineTest, AnAbortEndsTheAnalysis) {
@@ -92,6 +94,7 @@ TEST_F(RunPipelineTest, AnAbortEndsTheAnalysis) {
   } aborting;
   aborting.app = &app;
   EXPECT_FALSE(AnalyzeProject(app, aborting, project, tables));
+  EXPECT_TRUE(project.CodeTexts.empty());
   for (const auto& [field, text] : aborting.status)
     EXPECT_NE(text.rfind("Finding Procedure Calls", 0), 0u) << "no pass runs after an abort";
 }

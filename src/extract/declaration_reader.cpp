@@ -1105,6 +1105,8 @@ bool ReadFile(Pass& pass, int index) {
   e.ItemsPerFile[ipfDeclares] = t.FileDeclareIndex.Count(index);
   e.ItemsPerFile[ipfProcedures] = t.FileProcedureIndex.Count(index);
   e.ItemsPerFile[ipfEvents] = t.FileEventIndex.Count(index);
+  if (static_cast<std::size_t>(index) < pass.project.CodeTexts.size())
+    pass.project.CodeTexts[static_cast<std::size_t>(index)] = std::move(f.data);
   return true;
 }
 
@@ -1167,6 +1169,7 @@ void ReadProject(App& app, Host& host, Project& project, NameTables& tables, boo
     index->Reset(files);
 
   int code_files = std::min<int>(project.CodeFileCount, static_cast<int>(files));
+  project.CodeTexts.assign(static_cast<std::size_t>(code_files) + 1, std::string());
   for (int i = 1; i <= code_files; ++i) {
     if (app.options.Yield) host.Pause(10);
     if (app.AbortFlag) return;

@@ -414,10 +414,20 @@ bool ReadStatements(Reader& r, std::int32_t p, std::string_view body, const Line
   return false;
 }
 
-// Reads and analyses one body; true when it ended without a bail-out.
-bool ReadProcedure(Reader& r, std::FILE* file, std::int32_t p, std::string& body, LineMap& map) {
+// Reads and analyses one body, from the open file, else from the file's
+// text (read is where a body read from the file is kept); true when it
+// ended without a bail-out.
+bool ReadProcedure(Reader& r, std::FILE* file, std::string_view text, std::int32_t p, std::string& read,
+                   LineMap& map) {
   const ProcedureRecord& proc = r.t.ProcedureTable[p];
-  ReadBody(file, proc, body);
+  std::string_view body;
+  if (file) {
+    ReadBody(file, proc, read);
+    body = read;
+  } else {
+    const std::size_t begin = std::min<std::size_t>(static_cast<std::size_t>(std::max(proc.BodyOffset, 0)), text.size());
+    body = text.substr(begin, static_cast<std::size_t>(std::max(proc.BodyLength, 0)));
+  }
   MapBufferLines(body, map, 0);
   std::string action = "Analyzing Procedures";
   if (r.run.Pass > 1) action += ": Pass " + std::to_string(r.run.Pass);
@@ -464,13 +474,17 @@ bool RunPass(Reader& r) {
     if (procs == 0) continue;
     const ProjectFile& entry = r.project.Entries[f];
     SetFile(r.app, r.host, entry.Spec.FileName + LinesText(entry.Spec.Lines));
+    // The text the declarations were read from, else the file itself.
+    const std::string_view text = static_cast<std::size_t>(f) < r.project.CodeTexts.size()
+                                      ? std::string_view(r.project.CodeTexts[static_cast<std::size_t>(f)])
+                                      : std::string_view();
     FileHandle file;
     for (int k = 1; k <= procs; ++k) {
       if (r.app.options.Yield) r.host.Pause(10);
       if (r.app.AbortFlag) return false;
       const std::int32_t p = r.t.FileProcedureIndex.At(k, f);
       if (!r.run.Scheduled[p]) continue;
-      if (!file) {
+      if (text.empty() && !file) {
         file = MyOpen(r.app, r.host, entry.Spec.Path, OpenMode::Binary, OpenAccess::Read);
         if (r.app.AbortFlag) return false;
         if (!file) break;  // refused and ignored: the file's bodies stay unread
@@ -479,7 +493,7 @@ bool RunPass(Reader& r) {
       Checkpoint checkpoint = TakeCheckpoint(r, p);
       StepResult result = RunStep(r.app, r.host, "ReadRoutines", [&] {
         RestoreCheckpoint(r, p, checkpoint);
-        finished = ReadProcedure(r, file.get(), p, body, map);
+        finished = ReadProcedure(r, file.get(), text, p, body, map);
       });
       if (result == StepResult::Aborted) return false;
       if (result == StepResult::Ignored) {

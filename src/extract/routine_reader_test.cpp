@@ -31,6 +31,7 @@ struct Seen {
   int lines;
   std::string text;
   int cc;
+  bool operator==(const Seen&) const = default;
 };
 
 // A small analyser for driving the reader: it schedules the procedures a
@@ -124,6 +125,27 @@ class RoutineReaderTest : public test::ProjectFixture {
     return out;
   }
 };
+
+TEST_F(RoutineReaderTest, BodiesComeFromTheTextTheDeclarationsWereReadFrom) {
+  // A copy of the fixture whose files change on disk once read: the bodies
+  // are still those of the text the declarations (and their offsets) came
+  // from, and they equal the bodies read from the unchanged files.
+  const std::filesystem::path copy = dir.path() + "/copy";
+  std::filesystem::copy(test::SourcePath("tests/fixtures/routines"), copy);
+  Load((copy / "Routines.vbp").string());
+  ASSERT_GT(project.CodeTexts.size(), 1u);
+  for (int f = 1; f <= project.CodeFileCount; ++f) test::WriteFile(project.Entries[f].Spec.Path, "garbage\r\n");
+  Read();
+  const std::vector<Seen> from_texts = analyser.seen;
+  ASSERT_FALSE(from_texts.empty());
+
+  LoadFixture();
+  project.CodeTexts.clear();
+  analyser.seen.clear();
+  run = RoutineRun{};
+  Read();
+  EXPECT_EQ(analyser.seen, from_texts);
+}
 
 TEST_F(RoutineReaderTest, ReachedProceduresAreReadPassAfterPassAndTheOthersNever) {
   LoadFixture();

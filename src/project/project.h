@@ -120,6 +120,12 @@ struct Project {
   // and the names of the CondComp setting, in IsOnTable order.
   NameList CompileConstantTable;
   int CompileConstantCount = 0;
+
+  // The code files' texts (by entry, cut at a Ctrl-Z) as the reading of the
+  // declarations found them. The later passes of the same analysis take
+  // them from here instead of reading the files again; an empty text means
+  // the file is read again. Emptied when the analysis ends.
+  std::vector<std::string> CodeTexts;
 };
 
 }  // namespace tlx

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -15,6 +13,7 @@
 #include "extract/conditional.h"
 #include "extract/declaration_reader.h"
 #include "extract/lookups.h"
+#include "platform/ini_profile.h"
 #include "text/collate.h"
 #include "text/insertion_order.h"
 #include "text/text_helpers.h"
@@ -94,36 +93,33 @@ bool EndsContinued(std::string_view line) {
   return line.size() >= 2 && line.substr(line.size() - 2) == " _";
 }
 
-// The physical lines of a body: [begin, end) of the text, line ends excluded.
-struct LineSpan {
-  std::size_t begin, end;
-};
-std::vector<LineSpan> PhysicalLines(std::string_view body) {
-  std::vector<LineSpan> lines;
-  std::size_t p = 0, n = body.size();
-  while (p < n) {
-    std::size_t e = p;
-    while (e < n && !IsLineEnd(body[e])) ++e;
-    lines.push_back({p, e});
-    if (e < n && body[e] == '\r' && e + 1 < n && body[e + 1] == '\n') ++e;
-    p = e + 1;
-  }
-  return lines;
+// The end of the physical line starting at p (its line end, or the text's
+// end), and the start of the next one.
+std::size_t LineEndFrom(std::string_view body, std::size_t p) {
+  while (p < body.size() && !IsLineEnd(body[p])) ++p;
+  return p;
+}
+std::size_t NextLineStart(std::string_view body, std::size_t end) {
+  if (end < body.size() && body[end] == '\r' && end + 1 < body.size() && body[end + 1] == '\n') ++end;
+  return end + 1;
 }
 
 // Calls visit(logical line) for each logical line of the body: physical
-// lines joined, with their line ends, over a final " _".
+// lines joined, with their line ends, over a final " _" (a " _" on the last
+// line joins nothing).
 template <class Visit>
 void ForEachLogicalLine(std::string_view body, Visit visit) {
-  std::vector<LineSpan> lines = PhysicalLines(body);
-  std::size_t k = 0;
-  while (k < lines.size()) {
-    std::size_t last = k;
-    while (last + 1 < lines.size() &&
-           EndsContinued(body.substr(lines[last].begin, lines[last].end - lines[last].begin)))
-      ++last;
-    visit(body.substr(lines[k].begin, lines[last].end - lines[k].begin));
-    k = last + 1;
+  std::size_t p = 0;
+  while (p < body.size()) {
+    const std::size_t first = p;
+    std::size_t begin = p, end = LineEndFrom(body, p);
+    p = NextLineStart(body, end);
+    while (p < body.size() && EndsContinued(body.substr(begin, end - begin))) {
+      begin = p;
+      end = LineEndFrom(body, p);
+      p = NextLineStart(body, end);
+    }
+    visit(body.substr(first, end - first));
   }
 }
 
@@ -281,6 +277,9 @@ struct Finder {
                 Hit(it->second, line, i, qualified);
           }
         }
+        // No name starts inside this one: its characters are none of those a
+        // name may follow.
+        i = j - 1;
       }
       for (const auto& [text, c] : index.Irregular)
         if (!hit_mark[c] && (*reached)[c] == kFalse && MayCall(caller, c) && CallCountsInLine(line, text)) {
@@ -303,11 +302,14 @@ struct Finder {
   }
 };
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// The text of code file f: as the declarations were read from it, else
+// read again into bytes.
+std::string_view CodeText(const Project& project, int f, std::string& bytes) {
+  if (static_cast<std::size_t>(f) < project.CodeTexts.size() && !project.CodeTexts[f].empty())
+    return project.CodeTexts[f];
+  const std::string& path = project.Entries[f].Spec.Path;
+  if (!ReadFileBytes(path, bytes)) throw std::runtime_error("cannot read " + path);
+  return bytes;
 }
 
 }  // namespace
@@ -383,6 +385,7 @@ void FindProcedureCalls(App& app, Host& host, Project& project, NameTables& tabl
       if (procs == 0) continue;
       const ProjectFile& e = project.Entries[f];
       SetFile(app, host, e.Spec.FileName + LinesText(e.Spec.Lines));
+      std::string_view text;
       bool loaded = false;
       for (int k = 1; k <= procs; ++k) {
         std::int32_t p = tables.FileProcedureIndex.At(k, f);
@@ -394,17 +397,16 @@ void FindProcedureCalls(App& app, Host& host, Project& project, NameTables& tabl
         scanned[p] = 1;
         ++scanned_count;
         if (!loaded) {
-          bytes.clear();
-          if (!ReadWhole(e.Spec.Path, bytes)) throw std::runtime_error("cannot read " + e.Spec.Path);
+          text = CodeText(project, f, bytes);
           loaded = true;
         }
         const ProcedureRecord& caller = tables.ProcedureTable[p];
-        std::size_t begin = std::min<std::size_t>(static_cast<std::size_t>(std::max(caller.BodyOffset, 0)), bytes.size());
+        std::size_t begin = std::min<std::size_t>(static_cast<std::size_t>(std::max(caller.BodyOffset, 0)), text.size());
         std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(caller.BodyLength, 0)),
-                                                   bytes.size() - begin);
+                                                   text.size() - begin);
         finder.hits.clear();
         finder.caller = p;
-        finder.Scan(std::string_view(bytes).substr(begin, length));
+        finder.Scan(text.substr(begin, length));
         std::sort(finder.hits.begin(), finder.hits.end(),
                   [&finder](std::int32_t a, std::int32_t b) { return finder.rank[a] < finder.rank[b]; });
         for (std::int32_t c : finder.hits) {
