@@ -449,7 +449,11 @@ bool ReadStatement(Pass& pass, FileRun& f, Statement& s) {
     s.new_lines = 0;
     std::string_view raw;
     std::size_t begin = 0;
+    // The length of f.work without its comment, while it is known: a
+    // statement of one line need not look for its comment again.
+    std::size_t work_code = std::string::npos;
     while (NextPhysicalLine(f, raw, begin)) {
+      work_code = std::string::npos;
       if (f.at.rest_pending) {
         f.at.rest_pending = false;
       } else {
@@ -464,13 +468,19 @@ bool ReadStatement(Pass& pass, FileRun& f, Statement& s) {
       if (!blank) {
         f.work.assign(trimmed);
         std::replace(f.work.begin(), f.work.end(), '\t', ' ');
-        comment = f.at.comment_continues || StripComment(f.work).empty();
+        if (f.at.comment_continues) {
+          comment = true;
+        } else {
+          work_code = StripComment(f.work).size();
+          comment = work_code == 0;
+        }
         f.at.comment_continues = comment && EndsWithContinuation(f.work);
         if (f.state == 1 && !comment) {
           std::string_view kept = ColonSplit(f, raw, begin);
           if (kept.size() != raw.size()) {
             f.work.assign(TrimBlanks(kept));
             std::replace(f.work.begin(), f.work.end(), '\t', ' ');
+            work_code = std::string::npos;
           }
         }
       } else {
@@ -500,7 +510,10 @@ bool ReadStatement(Pass& pass, FileRun& f, Statement& s) {
       if (!EndsWithContinuation(f.work)) break;
     }
     s.end = f.at.pos;
-    std::string_view code = StripComment(s.text);
+    // One line: s.text is that line's f.work.
+    std::string_view code = s.lines == 1 && work_code != std::string::npos
+                                ? std::string_view(s.text).substr(0, work_code)
+                                : StripComment(s.text);
     // A continuation that no line follows (at the end of the file, or
     // before a blank line) is dropped.
     code = TrimSpaces(code);

@@ -666,6 +666,7 @@ void BeginStatementBody(StatementAnalysis& a, RoutineRun& run, int procedure) {
   a.File = t.ProcedureTable[static_cast<std::size_t>(procedure)].File;
   a.ProcCode = RefCodeOf(kindProcedure, procedure);
   a.MemberStack.fill(TokenBinding{});
+  a.MemberMarksBelow = 0;
   a.WithStack.fill(TokenBinding{});
   a.SetStack.fill(TokenBinding{});
   a.WithDepth = 0;
@@ -695,7 +696,8 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
   s.Text = site.Text;
   s.Site = &site;
   // A member never continues a chain of an earlier statement.
-  for (TokenBinding& entry : a.MemberStack) entry.Mark = false;
+  for (int slot = 0; slot < a.MemberMarksBelow; ++slot) a.MemberStack[static_cast<std::size_t>(slot)].Mark = false;
+  a.MemberMarksBelow = 0;
   const bool debug = a.app.options.DebugMode > 0;
   if (debug) s.Trace = std::to_string(run.Pass) + " ";
 
@@ -755,7 +757,9 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
       if (s.Follow != FollowNothing) {
         TokenBinding entry = s.Result;
         entry.Mark = true;
-        a.MemberStack[static_cast<std::size_t>(StackSlot(s.Depth))] = entry;
+        const int slot = StackSlot(s.Depth);
+        a.MemberStack[static_cast<std::size_t>(slot)] = entry;
+        a.MemberMarksBelow = std::max(a.MemberMarksBelow, slot + 1);
       } else if (s.Depth == 0) {
         const char next = CharAfterToken(s);
         if (next == '\t' || next == ';' || next == ',' || next == ' ') a.MemberStack[0].Mark = false;

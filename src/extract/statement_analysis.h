@@ -190,6 +190,7 @@ struct StatementAnalysis {
   int Procedure = 0, File = 0;
   std::string ProcCode;  // the procedure's reference code
   std::array<TokenBinding, kStackTop + 1> MemberStack{}, WithStack{}, SetStack{};
+  int MemberMarksBelow = 0;  // no member stack entry from this slot up is marked
   int WithDepth = 0;
   // The procedure's own records by name (first record of each name).
   NameIndex Locals, Arguments, Labels, LocalConstants;

@@ -194,13 +194,19 @@ struct Finder {
     for (int f = 1; f <= CodeFiles(); ++f)
       for (int k = 1; k <= t.FileProcedureIndex.Count(f); ++k) rank[t.FileProcedureIndex.At(k, f)] = ++next;
     bool vb3 = project.Version < 4;
+    index.Plain.reserve(static_cast<std::size_t>(n));
+    if (!vb3) index.Qualified.reserve(static_cast<std::size_t>(n));
+    std::string qualified;
     for (int c = 1; c <= n; ++c) {
       const ProcedureRecord& r = t.ProcedureTable[c];
       if (rank[c] == 0) continue;  // not in any code file's list
       if (!server_mode && r.Kind >= procPropertySet && r.Kind <= procPropertyLet) continue;
       AddText(r.Name, c, index.Plain);
       const ProjectFile& e = project.Entries[r.File];
-      if (e.Kind != KindClass && !vb3) AddText(e.ModuleAttributes.VB_Name + "." + r.Name, c, index.Qualified);
+      if (e.Kind != KindClass && !vb3) {
+        qualified.assign(e.ModuleAttributes.VB_Name).append(1, '.').append(r.Name);
+        AddText(qualified, c, index.Qualified);
+      }
     }
   }
 
