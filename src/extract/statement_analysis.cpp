@@ -4,6 +4,7 @@
 #include "extract/statement_analysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <string>
 
@@ -250,14 +251,14 @@ void GatherKnownNames(StatementAnalysis& a) {
   if (sizes == a.KnownNameSizes) return;
   for (std::size_t i = 0; i < sizes.size(); ++i)
     if (sizes[i] < a.KnownNameSizes[i]) {
-      a.KnownNames.clear();
+      a.KnownNames.Clear();
       a.KnownNameSizes.fill(0);
       break;
     }
   std::size_t column = 0;
   auto gather = [&](const auto& records, unsigned bit, auto name_of) {
     for (std::size_t k = std::max<std::size_t>(a.KnownNameSizes[column], 1); k < sizes[column]; ++k)
-      a.KnownNames[name_of(records[k])].Tables |= bit;
+      a.KnownNames.Enter(name_of(records[k])).Tables |= bit;
     ++column;
   };
   auto name = [](const auto& record) -> const std::string& { return record.Name; };
@@ -279,7 +280,7 @@ void GatherKnownNames(StatementAnalysis& a) {
   const WordLists& words = a.app.words;
   const std::size_t first_word = std::max<std::size_t>(a.KnownNameSizes[column], 1);
   for (std::size_t k = first_word; k < sizes[column]; ++k) {
-    NameFacts& facts = a.KnownNames[words.Reserved[k].Word];
+    NameFacts& facts = a.KnownNames.Enter(words.Reserved[k].Word);
     facts.Tables |= inReservedWords;
     facts.ReservedWord = FindReservedWord(words, words.Reserved[k].Word);
   }
@@ -292,8 +293,7 @@ NameFacts KnownNameFacts(StatementAnalysis& a, const HashedName& name) {
   if (name.Text.find('.') != std::string_view::npos)
     return NameFacts{inAnyTable, FindReservedWord(a.app.words, name.Text)};
   GatherKnownNames(a);
-  const auto it = a.KnownNames.find(name);
-  return it == a.KnownNames.end() ? NameFacts{} : it->second;
+  return a.KnownNames.Find(name);
 }
 
 bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member,
@@ -419,6 +419,59 @@ void WriteStatementLog(StatementAnalysis& a, RoutineRun& run) {
 }
 
 }  // namespace
+
+std::size_t KnownNameTable::SlotOf(std::size_t hash) const {
+  // The high bits of a Fibonacci product: every bit of the hash counts.
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+NameFacts KnownNameTable::Find(const HashedName& name) const {
+  if (slots_.empty()) return {};
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = SlotOf(name.Hash);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.Used) return {};
+    if (slot.Hash == name.Hash && EqualsNoCase(slot.Name, name.Text)) return slot.Facts;
+  }
+}
+
+NameFacts& KnownNameTable::Enter(std::string_view name) {
+  // At most seven slots in ten are used, so probes stay short.
+  if ((used_ + 1) * 10 > slots_.size() * 7) Grow();
+  const std::size_t hash = NameHash{}(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = SlotOf(hash);; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (!slot.Used) {
+      slot.Used = true;
+      slot.Hash = hash;
+      slot.Name.assign(name);
+      ++used_;
+      return slot.Facts;
+    }
+    if (slot.Hash == hash && EqualsNoCase(slot.Name, name)) return slot.Facts;
+  }
+}
+
+void KnownNameTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  const std::size_t size = old.empty() ? 1024 : old.size() * 2;
+  slots_ = std::vector<Slot>(size);
+  shift_ = 64 - std::countr_zero(size);
+  const std::size_t mask = size - 1;
+  for (Slot& from : old) {
+    if (!from.Used) continue;
+    std::size_t i = SlotOf(from.Hash);
+    while (slots_[i].Used) i = (i + 1) & mask;
+    slots_[i] = std::move(from);
+  }
+}
+
+void KnownNameTable::Clear() {
+  slots_.clear();
+  used_ = 0;
+  shift_ = 64;
+}
 
 std::string TypedTag(const StatementAnalysis& a, std::string_view tag, int type) {
   std::string text(tag);

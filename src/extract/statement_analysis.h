@@ -171,6 +171,32 @@ struct NameFacts {
   int ReservedWord = 0;
 };
 
+// Names with their NameFacts, found without regard to case: open addressing
+// over a power-of-two array of slots, each holding its name and hash, so a
+// look-up mostly touches one slot.
+class KnownNameTable {
+ public:
+  // The facts of name; all clear when it is not held.
+  NameFacts Find(const HashedName& name) const;
+  // The facts of name, entered (all clear) when not held yet.
+  NameFacts& Enter(std::string_view name);
+  void Clear();
+
+ private:
+  struct Slot {
+    std::size_t Hash = 0;
+    std::string Name;
+    NameFacts Facts;
+    bool Used = false;
+  };
+  std::size_t SlotOf(std::size_t hash) const;
+  void Grow();
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  int shift_ = 64;
+};
+
 // The sizes of the tables whose names StatementAnalysis::KnownNames holds:
 // eleven tables of the project, the ODF catalogue, the library name lists,
 // the reserved words.
@@ -223,7 +249,7 @@ struct StatementAnalysis {
   // holding it; a table whose bit is clear has no item of that name. The
   // sizes are those of the tables when their names were gathered: names of
   // records added since are gathered at the next look-up.
-  std::unordered_map<std::string, NameFacts, NameHash, NoCaseEqual> KnownNames;
+  KnownNameTable KnownNames;
   KnownNameSizeArray KnownNameSizes{};
   int CurrentCollection = 0;                  // CollectionVariableTable record
   std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> CollectionsByName;

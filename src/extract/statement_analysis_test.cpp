@@ -183,6 +183,22 @@ TEST_F(StatementAnalysisTest, ANameEnteredDuringTheRunIsFoundInLaterBodies) {
   EXPECT_EQ(tables.ExternalClassTable.Records[static_cast<std::size_t>(id)].UseCount, uses + 1);
 }
 
+TEST(KnownNameTableTest, NamesAreFoundWithoutRegardToCaseAsTheTableGrows) {
+  KnownNameTable table;
+  const auto find = [&](const std::string& name) { return table.Find({name, NameHash{}(name)}).Tables; };
+  constexpr unsigned kNames = 5000;  // several times the first size
+  for (unsigned k = 1; k <= kNames; ++k) table.Enter("Name" + std::to_string(k)).Tables = k;
+  for (unsigned k = 1; k <= kNames; ++k) ASSERT_EQ(find("NAME" + std::to_string(k)), k);
+  EXPECT_EQ(find("Name0"), 0u);
+  EXPECT_EQ(find(""), 0u);
+  // Entering a name again gives its own facts.
+  EXPECT_EQ(table.Enter("nAmE42").Tables, 42u);
+  table.Clear();
+  EXPECT_EQ(find("Name42"), 0u);
+  table.Enter("Name42").Tables = 7;
+  EXPECT_EQ(find("name42"), 7u);
+}
+
 TEST_F(StatementAnalysisTest, DebugLogWritesTheStatementsOfTheMode) {
   app.options.Files[FileDebugOutput] = dir / "debug.log";
   const auto log_of = [&](int mode) {
