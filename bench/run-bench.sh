@@ -26,24 +26,30 @@ for lines in "${sizes[@]}"; do
   dir=$work/p$lines
   tmp=$work/tmp$lines
   mkdir -p "$tmp"
-  # Default options, fresh for each run: an unattended run saves its
-  # directories into the options file, and the next size must not inherit them.
-  : >"$work/bench$lines.ini"
   summary=$("$build/tlx-gen" --lines "$lines" --seed 1 "$dir")
   echo "$summary" >&2
   written=$(sed -n 's/.*: \([0-9]*\) lines,.*/\1/p' <<<"$summary")
   # The whole unattended run, timed pass by pass by the program itself and
-  # as a whole (wall seconds and peak resident memory) by time(1).
-  TEMP=$tmp /usr/bin/time -f 'TIME %e %M' -o "$work/time$lines" \
-    "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" >"$work/out$lines" 2>"$work/err$lines" || {
-    cat "$work/err$lines" >&2
-    echo "run-bench: the run of $lines lines failed" >&2
-    exit 1
-  }
-  read -r _ wall peak_kb <"$work/time$lines"
-  # The analysis: the sum of its passes, without the report.
-  analysis=$(awk -v list="${passes[*]}" 'BEGIN { split(list, p, " "); for (i in p) want[p[i]] = 1 }
-    $1 in want { s += $2 } END { printf "%.3f", s }' "$work/err$lines")
+  # as a whole (wall seconds and peak resident memory) by time(1). It runs
+  # three times, with fresh options each time; the row shows the run whose
+  # analysis took the median time, so one disturbed run does not decide it.
+  for run in 1 2 3; do
+    # Default options, fresh for each run: an unattended run saves its
+    # directories into the options file, and the next run must not inherit them.
+    : >"$work/bench$lines.ini"
+    TEMP=$tmp /usr/bin/time -f 'TIME %e %M' -o "$work/time$lines.$run" \
+      "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" >"$work/out$lines" 2>"$work/err$lines.$run" || {
+      cat "$work/err$lines.$run" >&2
+      echo "run-bench: the run of $lines lines failed" >&2
+      exit 1
+    }
+    # The analysis: the sum of its passes, without the report.
+    awk -v list="${passes[*]}" -v run="$run" 'BEGIN { split(list, p, " "); for (i in p) want[p[i]] = 1 }
+      $1 in want { s += $2 } END { printf "%.3f %s\n", s, run }' "$work/err$lines.$run" >>"$work/analysis$lines"
+  done
+  read -r analysis median < <(sort -n "$work/analysis$lines" | sed -n 2p)
+  cp "$work/err$lines.$median" "$work/err$lines"
+  read -r _ wall peak_kb <"$work/time$lines.$median"
   row=$(awk -v t="$lines" -v n="$written" -v s="$wall" -v a="$analysis" -v k="$peak_kb" \
     'BEGIN { printf "%9s %9s %8.2f %9.3f %11.0f %8.0f", t, n, s, a, (a > 0 ? n / a : 0), k / 1024 }')
   for p in "${passes[@]}" Report; do
@@ -62,5 +68,6 @@ printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB
 printf ' %9.9s' "${passes[@]}" Report
 printf '\n'
 printf '%s\n' "${rows[@]}"
-echo "(run-s and peak-MB: the whole process, by time(1); analysis: the sum of the passes as the program times"
-echo " them, without the report; lines/s: lines over the analysis seconds)"
+echo "(each size runs three times; the row is the run with the median analysis time. run-s and peak-MB: the"
+echo " whole process, by time(1); analysis: the sum of the passes as the program times them, without the"
+echo " report; lines/s: lines over the analysis seconds)"
