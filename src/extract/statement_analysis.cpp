@@ -231,13 +231,19 @@ enum NameTableBit : unsigned {
 
 // The sizes of the tables whose names KnownNames holds, in the order they
 // are gathered.
+// The external class list grows ten records at a time and fills them in
+// later: its records in use are those up to its counter.
+std::size_t ExternalClassesInUse(const NameTables& t) {
+  return std::min(static_cast<std::size_t>(std::max(t.ExternalClassCount, 0)) + 1, t.ExternalClassTable.Records.size());
+}
+
 KnownNameSizeArray KnownNameSizes(const StatementAnalysis& a) {
   const NameTables& t = a.tables;
   const OleLibraries& ole = a.app.ole;
   KnownNameSizeArray sizes = {t.ControlTable.size(),   t.EventTable.size(),      t.ConstantTable.size(),
                               t.EnumTable.size(),      t.EnumMemberTable.size(), t.VariableTable.size(),
                               t.ProcedureTable.size(), t.DeclareTable.size(),    t.ObjectNameTable.size(),
-                              t.TypeDefTable.size(),   t.ExternalClassTable.Records.size(), ole.Catalogue.size()};
+                              t.TypeDefTable.size(),   ExternalClassesInUse(t), ole.Catalogue.size()};
   for (std::size_t list = 0; list < ole.Lists.size(); ++list) sizes[12 + list] = ole.Lists[list].size();
   sizes.back() = a.app.words.Reserved.size();
   return sizes;

@@ -166,21 +166,30 @@ TEST_F(StatementAnalysisTest, CreateObjectEntersTheClassNamed) {
 }
 
 TEST_F(StatementAnalysisTest, ANameEnteredDuringTheRunIsFoundInLaterBodies) {
-  // Sprocket is nothing the project declares: in the first body it stays
-  // unresolved; CreateObject then enters it as an external class, which the
-  // next body finds by name.
+  // Sprocket and Gear are nothing the project declares: in the first body
+  // Sprocket stays unresolved; CreateObject then enters each as an external
+  // class (the second into a record the list already holds), which later
+  // bodies find by name.
   Begin("Form1", "Form_Load");
   const int o = Local("o", dtObject);
   Statements({"x = Sprocket", "Set o = CreateObject(\"Sprocket\")"});
   EXPECT_NE(Unresolved("Sprocket"), nullptr);
-  const int id = FindExternalClass(tables, "Sprocket");
-  ASSERT_NE(id, 0);
-  EXPECT_EQ(tables.LocalVariableTable[static_cast<std::size_t>(o)].DataType, dtExternalClassBase + id);
-  const int uses = tables.ExternalClassTable.Records[static_cast<std::size_t>(id)].UseCount;
+  const int sprocket = FindExternalClass(tables, "Sprocket");
+  ASSERT_NE(sprocket, 0);
+  EXPECT_EQ(tables.LocalVariableTable[static_cast<std::size_t>(o)].DataType, dtExternalClassBase + sprocket);
+  const auto uses = [&](int id) { return tables.ExternalClassTable.Records[static_cast<std::size_t>(id)].UseCount; };
+  const int sprocket_uses = uses(sprocket);
   Begin("Form1", "Command1_Click");
-  Statement("y = SPROCKET");
+  Statements({"y = SPROCKET", "Set o = CreateObject(\"Gear\")"});
   EXPECT_EQ(Unresolved("SPROCKET"), nullptr);
-  EXPECT_EQ(tables.ExternalClassTable.Records[static_cast<std::size_t>(id)].UseCount, uses + 1);
+  EXPECT_EQ(uses(sprocket), sprocket_uses + 1);
+  const int gear = FindExternalClass(tables, "Gear");
+  ASSERT_NE(gear, 0);
+  const int gear_uses = uses(gear);
+  Begin("Form1", "Helper");
+  Statement("z = gear");
+  EXPECT_EQ(Unresolved("gear"), nullptr);
+  EXPECT_EQ(uses(gear), gear_uses + 1);
 }
 
 TEST(KnownNameTableTest, NamesAreFoundWithoutRegardToCaseAsTheTableGrows) {
