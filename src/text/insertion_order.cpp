@@ -1,6 +1,7 @@
 #include "text/insertion_order.h"
 
 #include <algorithm>
+#include <string>
 
 #include "text/collate.h"
 
@@ -42,15 +43,31 @@ struct Fenwick {
 
 // rank[v] (1-based) of each name among the distinct names, equal names
 // sharing one rank; the number of distinct names is the largest rank.
+//
+// The names are compared as their folded copies, byte by byte without sign
+// and the shorter first: the order of CompareNoCase, at the cost of a plain
+// memory comparison.
 std::vector<std::int32_t> RanksOf(const std::vector<std::string_view>& names, std::size_t n) {
+  std::size_t bytes = 0;
+  for (std::size_t k = 1; k <= n; ++k) bytes += names[k].size();
+  std::string folded;
+  folded.reserve(bytes);
+  std::vector<std::size_t> starts(n + 2, 0);
+  for (std::size_t k = 1; k <= n; ++k) {
+    starts[k] = folded.size();
+    for (const char c : names[k]) folded += static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+  }
+  starts[n + 1] = folded.size();
+  const std::string_view all(folded);
+  auto key = [&](std::int32_t k) { return all.substr(starts[k], starts[k + 1] - starts[k]); };
+
   std::vector<std::int32_t> order(n);
   for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::int32_t>(k + 1);
-  std::sort(order.begin(), order.end(),
-            [&names](std::int32_t a, std::int32_t b) { return CompareNoCase(names[a], names[b]) < 0; });
+  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
   std::vector<std::int32_t> rank(n + 1, 0);
   std::int32_t current = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    if (k == 0 || CompareNoCase(names[order[k - 1]], names[order[k]]) != 0) ++current;
+    if (k == 0 || key(order[k - 1]) != key(order[k])) ++current;
     rank[order[k]] = current;
   }
   return rank;
