@@ -102,10 +102,22 @@ void DiscardStaged(StagedFile& staged) {
 }
 
 int WriteFileWhole(const std::string& path, std::string_view text) {
+  return WriteFileWhole(path, [text](std::FILE* file) {
+    errno = 0;
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 0 : (errno != 0 ? errno : EIO);
+  });
+}
+
+int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write) {
   StagedFile staged;
   if (const int error = StageFile(path, false, staged); error != 0) return error;
-  errno = 0;
-  int error = std::fwrite(text.data(), 1, text.size(), staged.File) == text.size() ? 0 : (errno != 0 ? errno : EIO);
+  int error = 0;
+  try {
+    error = write(staged.File);
+  } catch (...) {
+    DiscardStaged(staged);
+    throw;
+  }
   const int close_error = CloseStaged(staged);
   if (error == 0) error = close_error;
   if (error != 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,9 @@ void DiscardStaged(StagedFile& staged);
 // failure (EISDIR when path is a directory), 0 on success; on failure what
 // was at path is untouched and no temporary file is left.
 int WriteFileWhole(const std::string& path, std::string_view text);
+// The same with the content put into the open file by write, which returns
+// the errno of a failure (0 on success). Should write throw, the temporary
+// file is removed before the exception goes on.
+int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write);
 
 }  // namespace tlx
