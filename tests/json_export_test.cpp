@@ -39,6 +39,11 @@ void ExpectFields(const Json& j, const Fields& fields, const std::string& where)
   for (const auto& [name, value] : j.items()) EXPECT_TRUE(fields.count(name)) << where << " has " << name;
 }
 
+// The kinds of items the document has.
+const std::set<std::string> kItemKinds = {"control", "constant", "variable", "type", "enum", "enum-member",
+                                          "declare", "event", "procedure", "local-constant", "local-variable",
+                                          "argument", "label", "unresolved", "string-literal", "numeric-literal"};
+
 class JsonExportTest : public test::AnalysedProjectFixture {
  protected:
   // The item of that kind and name (in that file when given).
@@ -65,9 +70,6 @@ TEST_F(JsonExportTest, EveryItemFollowsTheSchema) {
     ExpectFields(file, {{"name", String}, {"path", String}, {"kind", String}, {"object", String | Null}, {"lines", Number}},
                  "file");
 
-  const std::set<std::string> kinds = {"control", "constant", "variable", "type", "enum", "enum-member",
-                                       "declare", "event", "procedure", "local-constant", "local-variable",
-                                       "argument", "label", "unresolved", "string-literal", "numeric-literal"};
   const Fields item_fields = {{"file", String | Null}, {"kind", String},     {"scope", String},
                               {"procedure", String | Null}, {"name", String}, {"line", Number | Null},
                               {"dataType", String | Null}, {"refCount", Number | Null}, {"referenced", Boolean}};
@@ -77,7 +79,7 @@ TEST_F(JsonExportTest, EveryItemFollowsTheSchema) {
   ASSERT_FALSE(doc["items"].empty());
   for (const Json& item : doc["items"]) {
     const std::string kind = item.value("kind", "");
-    EXPECT_TRUE(kinds.count(kind)) << item.dump();
+    EXPECT_TRUE(kItemKinds.count(kind)) << item.dump();
     ExpectFields(item, kind == "procedure" ? procedure_fields : item_fields, item.dump());
     const std::string scope = item.value("scope", "");
     EXPECT_TRUE(scope == "public" || scope == "private" || scope == "local") << item.dump();
@@ -164,6 +166,112 @@ TEST_F(JsonExportTest, WrittenWholeOrNotAtAll) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find(".tlx-"), std::string::npos) << entry.path();
 }
+
+namespace {
+
+// A project with items of every kind, texts that the dump escapes (quotes,
+// a tab, Windows-1252 letters) and, with its library lines, an object and a
+// reference library; without them its "libraries" array is empty.
+const char* const kLibraryLines =
+    "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\WINDOWS\\SYSTEM\\STDOLE2.TLB#OLE Automation\n"
+    "Object={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX\n";
+const std::pair<const char*, const char*> kEveryKindFiles[] = {
+    {"frmEvery.frm",
+     "VERSION 5.00\n"
+     "Begin VB.Form frmEvery\n"
+     "   Caption         =   \"Every\"\n"
+     "   Begin VB.CommandButton cmdGo\n"
+     "      Caption         =   \"Go\"\n"
+     "   End\n"
+     "   Begin VB.Label lblIdle\n"
+     "      Caption         =   \"Idle\"\n"
+     "   End\n"
+     "End\n"
+     "Attribute VB_Name = \"frmEvery\"\n"
+     "Option Explicit\n"
+     "\n"
+     "Private Sub cmdGo_Click()\n"
+     "    Main\n"
+     "End Sub\n"},
+    {"modEvery.bas",
+     "Attribute VB_Name = \"modEvery\"\n"
+     "Option Explicit\n"
+     "\n"
+     "Public Const LIMIT As Long = 10\n"
+     "Private Spare As Integer\n"
+     "Public Type Point\n"
+     "    X As Long\n"
+     "    Y As Long\n"
+     "End Type\n"
+     "Public Enum Shade\n"
+     "    Light\n"
+     "    Dark\n"
+     "End Enum\n"
+     "Public Declare Function GetTickCount Lib \"kernel32\" () As Long\n"
+     "\n"
+     "Sub Main()\n"
+     "    Const Steps As Integer = 2\n"
+     "    Dim Tipo\xE7\xE3o As String\n"
+     "    Dim p As Point\n"
+     "    Dim c As Clock\n"
+     "    Tipo\xE7\xE3o = \"say \"\"hi\"\"\" & \"col\tcol\" & \"\x93quoted\x94\"\n"
+     "    p.X = LIMIT + Steps * 3\n"
+     "    If p.X > 0 Then GoTo Done\n"
+     "    Spare = Dark\n"
+     "    Undeclared 1.5\n"
+     "Done:\n"
+     "    Set c = New Clock\n"
+     "    c.Start Tipo\xE7\xE3o\n"
+     "End Sub\n"},
+    {"Clock.cls",
+     "VERSION 1.0 CLASS\n"
+     "BEGIN\n"
+     "  MultiUse = -1  'True\n"
+     "END\n"
+     "Attribute VB_Name = \"Clock\"\n"
+     "Option Explicit\n"
+     "\n"
+     "Public Event Tick(ByVal Label As String)\n"
+     "\n"
+     "Public Sub Start(ByVal Label As String)\n"
+     "    RaiseEvent Tick(Label)\n"
+     "End Sub\n"},
+};
+
+class JsonExportFileTest : public JsonExportTest, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// The exported file is the document's dump(2) to the byte.
+TEST_P(JsonExportFileTest, IsTheDocumentsDump) {
+  const bool with_libraries = GetParam();
+  for (const auto& [name, text] : kEveryKindFiles) test::WriteFile(dir / (std::string("every/") + name), text);
+  test::WriteFile(dir / "every/Every.vbp", std::string("Type=Exe\n") + (with_libraries ? kLibraryLines : "") +
+                                               "Form=frmEvery.frm\n"
+                                               "Module=modEvery; modEvery.bas\n"
+                                               "Class=Clock; Clock.cls\n"
+                                               "Startup=\"Sub Main\"\n"
+                                               "Name=\"Every\"\n");
+  project.Spec.Path = dir / "every/Every.vbp";
+  ASSERT_TRUE(GetVBProject(app, host, project, false));
+  SelectAnalysisMode(app.options, project);
+  ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
+
+  const std::string path = dir / "items.json";
+  ASSERT_TRUE(ExportAnalysisJson(app, host, project, tables, path));
+  const Json doc = AnalysisJson(app, project, tables);
+  EXPECT_EQ(test::ReadFile(path), doc.dump(2) + "\n");
+
+  std::set<std::string> kinds;
+  for (const Json& item : doc["items"]) kinds.insert(item["kind"]);
+  EXPECT_EQ(kinds, kItemKinds);
+  std::set<std::string> libraries;
+  for (const Json& library : doc["libraries"]) libraries.insert(library["kind"]);
+  const std::set<std::string> expected = {"object", "reference"};
+  EXPECT_EQ(libraries, with_libraries ? expected : std::set<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, JsonExportFileTest, testing::Bool());
 
 TEST(JsonText, Windows1252BecomesUtf8) {
   const std::pair<std::string, std::string> cases[] = {

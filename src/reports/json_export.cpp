@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "app/app_state.h"
 #include "reports/item_names.h"
 #include "reports/ref_summary.h"
+#include "platform/ini_profile.h"
 #include "platform/staged_file.h"
 #include "text/code_page.h"
 
@@ -65,9 +65,8 @@ class LineFinder {
   // starts[k] is the offset of line k (1-based); starts[0] is a marker.
   void Load(int file, std::vector<std::int64_t>& starts) {
     starts.push_back(-1);
-    std::ifstream in(project_.Entries[static_cast<std::size_t>(file)].Spec.Path, std::ios::binary);
-    if (!in) return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!ReadFileBytes(project_.Entries[static_cast<std::size_t>(file)].Spec.Path, bytes)) return;
     starts.push_back(0);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] == '\x1A') break;
@@ -111,54 +110,59 @@ std::string JsonText(const std::string& bytes) {
   return out;
 }
 
-Json AnalysisJson(const App& app, const Project& project, const NameTables& t) {
+namespace {
+
+// The walk over the analysis that gives the document, part by part in its
+// order: out.Head gets the fields before the arrays, then out.Array opens
+// each array by name and out.Element gets its elements one by one.
+template <class Out>
+void WalkAnalysis(const App& app, const Project& project, const NameTables& t, Out& out) {
   const Options& o = app.options;
   const Vocabulary& v = app.vocabulary;
-  Json doc;
-  doc["schema"] = kJsonExportSchema;
-  doc["program"] = std::string(ProgramName) + ProgramVersion;
-  doc["project"] = {{"name", JsonText(project.Spec.FileName)},
-                    {"path", JsonText(project.Spec.Path)},
-                    {"format", project.Version},
-                    {"type", JsonText(project.ProjectType)},
-                    {"mode", o.ServerMode ? "server" : "standard"}};
+  Json head;
+  head["schema"] = kJsonExportSchema;
+  head["program"] = std::string(ProgramName) + ProgramVersion;
+  head["project"] = {{"name", JsonText(project.Spec.FileName)},
+                     {"path", JsonText(project.Spec.Path)},
+                     {"format", project.Version},
+                     {"type", JsonText(project.ProjectType)},
+                     {"mode", o.ServerMode ? "server" : "standard"}};
+  out.Head(std::move(head));
 
   auto file_name = [&](int file) -> Json {
     if (file < 1 || file >= static_cast<int>(project.Entries.size())) return nullptr;
     return JsonText(project.Entries[static_cast<std::size_t>(file)].Spec.FileName);
   };
-  Json files = Json::array();
+  out.Array("files");
   for (int f = 1; f <= project.CodeFileCount; ++f) {
     const ProjectFile& e = project.Entries[static_cast<std::size_t>(f)];
     std::string kind = e.Kind >= 1 && e.Kind <= 11 ? v.FileKindNames[static_cast<std::size_t>(e.Kind)] : "";
     std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
-    files.push_back({{"name", JsonText(e.Spec.FileName)},
-                     {"path", JsonText(e.Spec.Path)},
-                     {"kind", kind},
-                     {"object", TextOrNull(e.ObjectName)},
-                     {"lines", e.Spec.Lines}});
+    out.Element({{"name", JsonText(e.Spec.FileName)},
+                 {"path", JsonText(e.Spec.Path)},
+                 {"kind", kind},
+                 {"object", TextOrNull(e.ObjectName)},
+                 {"lines", e.Spec.Lines}});
   }
-  doc["files"] = std::move(files);
 
   LineFinder lines(project);
-  Json items = Json::array();
+  out.Array("items");
   auto type_name = [&](int code) -> Json {
     const std::string name = DataTypeName(project, t, code);
     return name.empty() ? Json(nullptr) : Json(JsonText(name));
   };
   auto item = [&](const char* kind, int file, const std::string& scope, int procedure, const std::string& name,
-                  std::int32_t line, Json data_type, Json ref_count, bool referenced) {
-    Json j = {{"file", file_name(file)},
-              {"kind", kind},
-              {"scope", scope},
-              {"procedure", procedure > 0 ? Json(JsonText(t.ProcedureTable[static_cast<std::size_t>(procedure)].Name))
-                                          : Json(nullptr)},
-              {"name", JsonText(name)},
-              {"line", LineOrNull(line)},
-              {"dataType", std::move(data_type)},
-              {"refCount", std::move(ref_count)},
-              {"referenced", referenced}};
-    items.push_back(std::move(j));
+                  std::int32_t line, Json data_type, Json ref_count, bool referenced) -> Json {
+    return {{"file", file_name(file)},
+            {"kind", kind},
+            {"scope", scope},
+            {"procedure", procedure > 0 ? Json(JsonText(t.ProcedureTable[static_cast<std::size_t>(procedure)].Name))
+                                        : Json(nullptr)},
+            {"name", JsonText(name)},
+            {"line", LineOrNull(line)},
+            {"dataType", std::move(data_type)},
+            {"refCount", std::move(ref_count)},
+            {"referenced", referenced}};
   };
 
   for (std::size_t k = 1; k < t.ControlTable.size(); ++k) {
@@ -166,42 +170,42 @@ Json AnalysisJson(const App& app, const Project& project, const NameTables& t) {
     std::string type;
     if (r.ControlType >= 1 && r.ControlType < static_cast<int>(t.ControlTypeTable.Records.size()))
       type = t.ControlTypeTable.Records[static_cast<std::size_t>(r.ControlType)].Name;
-    item("control", r.File, "public", 0, r.Name, 0, TextOrNull(type), r.RefCount, r.RefCount != 0);
+    out.Element(item("control", r.File, "public", 0, r.Name, 0, TextOrNull(type), r.RefCount, r.RefCount != 0));
   }
   for (std::size_t k = 1; k < t.ConstantTable.size(); ++k) {
     const ConstantRecord& r = t.ConstantTable[k];
-    item("constant", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, type_name(r.DataType), r.RefCount,
-         r.RefCount != 0);
+    out.Element(item("constant", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, type_name(r.DataType), r.RefCount,
+                     r.RefCount != 0));
   }
   for (std::size_t k = 1; k < t.VariableTable.size(); ++k) {
     const VariableRecord& r = t.VariableTable[k];
-    item("variable", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, type_name(r.DataType), r.RefCount,
-         r.RefCount != 0);
+    out.Element(item("variable", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, type_name(r.DataType), r.RefCount,
+                     r.RefCount != 0));
   }
   for (std::size_t k = 1; k < t.TypeDefTable.size(); ++k) {
     const TypeDefRecord& r = t.TypeDefTable[k];
-    item("type", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0);
+    out.Element(item("type", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
   }
   for (std::size_t k = 1; k < t.EnumTable.size(); ++k) {
     const TypeDefRecord& r = t.EnumTable[k];
-    item("enum", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0);
+    out.Element(item("enum", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
   }
   for (std::size_t k = 1; k < t.EnumMemberTable.size(); ++k) {
     const EnumMemberRecord& r = t.EnumMemberTable[k];
     const TypeDefRecord* owner =
         r.Owner >= 1 && r.Owner < static_cast<int>(t.EnumTable.size()) ? &t.EnumTable[static_cast<std::size_t>(r.Owner)]
                                                                          : nullptr;
-    item("enum-member", owner ? owner->File : 0, ScopeWord(owner ? owner->IsPublic : 0), 0, r.Name, 0, nullptr,
-         r.RefCount, r.RefCount != 0);
+    out.Element(item("enum-member", owner ? owner->File : 0, ScopeWord(owner ? owner->IsPublic : 0), 0, r.Name, 0,
+                     nullptr, r.RefCount, r.RefCount != 0));
   }
   for (std::size_t k = 1; k < t.DeclareTable.size(); ++k) {
     const DeclareRecord& r = t.DeclareTable[k];
-    item("declare", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, r.DataType != 0 ? type_name(r.DataType) : nullptr,
-         r.RefCount, r.RefCount != 0);
+    out.Element(item("declare", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line,
+                     r.DataType != 0 ? type_name(r.DataType) : nullptr, r.RefCount, r.RefCount != 0));
   }
   for (std::size_t k = 1; k < t.EventTable.size(); ++k) {
     const EventRecord& r = t.EventTable[k];
-    item("event", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0);
+    out.Element(item("event", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
   }
   for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
     const ProcedureRecord& r = t.ProcedureTable[static_cast<std::size_t>(p)];
@@ -210,11 +214,12 @@ Json AnalysisJson(const App& app, const Project& project, const NameTables& t) {
     // The header's first line: the body starts on the line after its last.
     const std::int32_t body_line = lines.LineAt(r.File, r.BodyOffset);
     const std::int32_t line = body_line > r.HeaderLines ? body_line - std::max(1, r.HeaderLines) : 0;
-    item("procedure", r.File, ScopeWord(r.IsPublic), 0, r.Name, line,
-         r.ReturnType != 0 ? type_name(r.ReturnType) : nullptr, nullptr, r.Kind == procEvent || ProcedureIsLive(t, p));
-    Json& j = items.back();
+    Json j = item("procedure", r.File, ScopeWord(r.IsPublic), 0, r.Name, line,
+                  r.ReturnType != 0 ? type_name(r.ReturnType) : nullptr, nullptr,
+                  r.Kind == procEvent || ProcedureIsLive(t, p));
     j["procedureKind"] = r.Kind >= 1 && r.Kind <= 8 ? v.ProcKindNames[static_cast<std::size_t>(r.Kind)] : "";
     j["reachable"] = reached;
+    out.Element(std::move(j));
   }
   // Procedure-level items, procedure by procedure.
   for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()) && p < static_cast<int>(t.ProcedureLocalRanges.size());
@@ -227,31 +232,32 @@ Json AnalysisJson(const App& app, const Project& project, const NameTables& t) {
         visit(table[static_cast<std::size_t>(k)]);
     };
     each(t.LocalConstantTable, lrConstants, [&](const ConstantRecord& r) {
-      item("local-constant", proc.File, "local", p, r.Name, r.Line, type_name(r.DataType), r.RefCount, r.RefCount != 0);
+      out.Element(item("local-constant", proc.File, "local", p, r.Name, r.Line, type_name(r.DataType), r.RefCount,
+                       r.RefCount != 0));
     });
     each(t.LocalVariableTable, lrVariables, [&](const VariableRecord& r) {
-      item("local-variable", proc.File, "local", p, r.Name, r.Line, type_name(r.DataType), r.RefCount, r.RefCount != 0);
+      out.Element(item("local-variable", proc.File, "local", p, r.Name, r.Line, type_name(r.DataType), r.RefCount,
+                       r.RefCount != 0));
     });
     each(t.ArgumentTable, lrArguments, [&](const ArgumentRecord& r) {
-      item("argument", proc.File, "local", p, r.Name, 0, type_name(r.DataType), r.RefCount,
-           r.RefCount != 0 || proc.Kind == procEvent);
+      out.Element(item("argument", proc.File, "local", p, r.Name, 0, type_name(r.DataType), r.RefCount,
+                       r.RefCount != 0 || proc.Kind == procEvent));
     });
     each(t.LabelTable, lrLabels, [&](const LabelRecord& r) {
-      item("label", proc.File, "local", p, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0);
+      out.Element(item("label", proc.File, "local", p, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
     });
     each(t.UnresolvedTable, lrUnresolved, [&](const UnresolvedRecord& r) {
-      item("unresolved", proc.File, "local", p, r.Name, 0, nullptr, r.Occurrences, true);
+      out.Element(item("unresolved", proc.File, "local", p, r.Name, 0, nullptr, r.Occurrences, true));
     });
     each(t.StringLiteralTable, lrStringLiterals, [&](const LiteralRecord& r) {
-      item("string-literal", proc.File, "local", p, r.Text, 0, nullptr, r.Occurrences, true);
+      out.Element(item("string-literal", proc.File, "local", p, r.Text, 0, nullptr, r.Occurrences, true));
     });
     each(t.NumericLiteralTable, lrNumericLiterals, [&](const LiteralRecord& r) {
-      item("numeric-literal", proc.File, "local", p, r.Text, 0, nullptr, r.Occurrences, true);
+      out.Element(item("numeric-literal", proc.File, "local", p, r.Text, 0, nullptr, r.Occurrences, true));
     });
   }
-  doc["items"] = std::move(items);
 
-  Json libraries = Json::array();
+  out.Array("libraries");
   // The ODF that describes a library, as the analysis matched it.
   auto OdfPathOf = [&](const LibraryRef& ref) -> std::string {
     const int entry = project.Version > 3 ? FindOdfFor(app.ole, ref.LibId, ref.LibVersion) : 0;
@@ -259,21 +265,99 @@ Json AnalysisJson(const App& app, const Project& project, const NameTables& t) {
   };
   auto library = [&](const char* kind, const LibraryRef& ref) {
     const std::string file = LibraryFileName(ref);
-    libraries.push_back({{"kind", kind},
-                         {"name", JsonText(!ref.ProgId.empty() ? ref.ProgId : file)},
-                         {"file", TextOrNull(file)},
-                         {"progId", TextOrNull(ref.ProgId)},
-                         {"libId", TextOrNull(ref.LibId)},
-                         {"description", TextOrNull(ref.Description)},
-                         {"line", LineOrNull(ref.ProjectLine)},
-                         {"odf", TextOrNull(OdfPathOf(ref))},
-                         {"used", ref.Used}});
+    out.Element({{"kind", kind},
+                 {"name", JsonText(!ref.ProgId.empty() ? ref.ProgId : file)},
+                 {"file", TextOrNull(file)},
+                 {"progId", TextOrNull(ref.ProgId)},
+                 {"libId", TextOrNull(ref.LibId)},
+                 {"description", TextOrNull(ref.Description)},
+                 {"line", LineOrNull(ref.ProjectLine)},
+                 {"odf", TextOrNull(OdfPathOf(ref))},
+                 {"used", ref.Used}});
   };
   for (int k = 1; k <= project.ObjectCount; ++k) library("object", project.ObjectLibraries[static_cast<std::size_t>(k)]);
   for (int k = 1; k <= project.ReferenceCount; ++k)
     library("reference", project.ReferenceLibraries[static_cast<std::size_t>(k)]);
-  doc["libraries"] = std::move(libraries);
-  return doc;
+}
+
+// The document as a value.
+struct JsonDocument {
+  Json doc;
+  Json* array = nullptr;
+
+  void Head(Json head) { doc = std::move(head); }
+  void Array(const char* name) { array = &(doc[name] = Json::array()); }
+  void Element(Json element) { array->push_back(std::move(element)); }
+};
+
+// The document written to a file as it goes, in exactly the text dump(2)
+// gives for the whole: the arrays of the document sit at depth 1, so each
+// element is dumped alone and its lines are indented by two levels (a
+// dumped string never holds a raw line end).
+class JsonStream {
+ public:
+  explicit JsonStream(std::FILE* file) : file_(file) {}
+
+  void Head(const Json& head) {
+    text_ = head.dump(2);
+    text_.resize(text_.size() - 2);  // the closing "\n}" comes after the arrays
+  }
+  void Array(const char* name) {
+    CloseArray();
+    text_ += ",\n  \"";
+    text_ += name;
+    text_ += "\": [";
+    in_array_ = true;
+    empty_ = true;
+  }
+  void Element(const Json& element) {
+    text_ += empty_ ? "\n    " : ",\n    ";
+    empty_ = false;
+    const std::string dumped = element.dump(2);
+    std::size_t from = 0;
+    for (std::size_t end; (end = dumped.find('\n', from)) != std::string::npos; from = end + 1) {
+      text_.append(dumped, from, end + 1 - from);
+      text_ += "    ";
+    }
+    text_.append(dumped, from);
+    if (text_.size() >= kChunk) Flush();
+  }
+  // Ends the document; the errno of the first failed write, 0 when all went.
+  int Finish() {
+    CloseArray();
+    text_ += "\n}\n";
+    Flush();
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+
+  void CloseArray() {
+    if (in_array_) text_ += empty_ ? "]" : "\n  ]";
+    in_array_ = false;
+  }
+  void Flush() {
+    if (error_ == 0) {
+      errno = 0;
+      if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) error_ = errno != 0 ? errno : EIO;
+    }
+    text_.clear();
+  }
+
+  std::FILE* file_;
+  std::string text_;
+  bool in_array_ = false;
+  bool empty_ = true;
+  int error_ = 0;
+};
+
+}  // namespace
+
+Json AnalysisJson(const App& app, const Project& project, const NameTables& tables) {
+  JsonDocument document;
+  WalkAnalysis(app, project, tables, document);
+  return std::move(document.doc);
 }
 
 bool ExportAnalysisJson(App& app, Host& host, const Project& project, const NameTables& tables,
@@ -285,9 +369,12 @@ bool ExportAnalysisJson(App& app, Host& host, const Project& project, const Name
                     MsgIcon::Exclamation, MsgButtons::OK, "Whoops!");
     return false;
   };
-  const std::string text = AnalysisJson(app, project, tables).dump(2) + "\n";
-  if (const int error = WriteFileWhole(path, text); error != 0) return fail(error);
-  return true;
+  const int error = WriteFileWhole(path, [&](std::FILE* file) {
+    JsonStream stream(file);
+    WalkAnalysis(app, project, tables, stream);
+    return stream.Finish();
+  });
+  return error == 0 || fail(error);
 }
 
 }  // namespace tlx
