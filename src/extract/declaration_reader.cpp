@@ -334,8 +334,7 @@ bool NextPhysicalLine(FileRun& f, std::string_view& line, std::size_t& begin) {
   const std::string& d = f.data;
   if (f.at.pos >= d.size()) return false;
   begin = f.at.pos;
-  std::size_t i = begin;
-  while (i < d.size() && d[i] != '\r' && d[i] != '\n') ++i;
+  std::size_t i = LineEndFrom(d, begin);
   line = std::string_view(d).substr(begin, i - begin);
   if (i < d.size()) i += (d[i] == '\r' && i + 1 < d.size() && d[i + 1] == '\n') ? 2 : 1;
   f.at.pos = i;
@@ -733,6 +732,12 @@ void BodyStatement(Pass& pass, FileRun& f, Statement& s) {
 
   r.TotalLines += s.new_lines;
 
+  // Only End and Attribute statements matter here: any other first letter
+  // ends the look at once.
+  const std::size_t first_letter = s.text.find_first_not_of(kEndDelims);
+  if (first_letter == std::string::npos) return;
+  const unsigned char letter = FoldByte(static_cast<unsigned char>(s.text[first_letter]));
+  if (letter != 'e' && letter != 'a') return;
   int p = 1;
   std::string_view first = NextToken(p, s.text, kEndDelims);
   if (EqualsNoCase(first, "End")) {

@@ -93,12 +93,7 @@ bool EndsContinued(std::string_view line) {
   return line.size() >= 2 && line.substr(line.size() - 2) == " _";
 }
 
-// The end of the physical line starting at p (its line end, or the text's
-// end), and the start of the next one.
-std::size_t LineEndFrom(std::string_view body, std::size_t p) {
-  while (p < body.size() && !IsLineEnd(body[p])) ++p;
-  return p;
-}
+// The start of the physical line after the one that ends at end.
 std::size_t NextLineStart(std::string_view body, std::size_t end) {
   if (end < body.size() && body[end] == '\r' && end + 1 < body.size() && body[end + 1] == '\n') ++end;
   return end + 1;

@@ -502,6 +502,16 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+std::size_t LineEndFrom(std::string_view text, std::size_t from) {
+  if (from >= text.size()) return text.size();
+  // The first LF, then a CR before it (a CR of CR LF, or one alone).
+  const char* begin = text.data() + from;
+  const void* lf = std::memchr(begin, '\n', text.size() - from);
+  const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+  const void* cr = std::memchr(begin, '\r', end - from);
+  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : end;
+}
+
 int MapBufferLines(std::string_view text, LineMap& map, int tail) {
   map.Clear();
   const std::size_t cut = std::min(static_cast<std::size_t>(std::max(tail, 0)), text.size());
@@ -510,8 +520,7 @@ int MapBufferLines(std::string_view text, LineMap& map, int tail) {
   bool continued = false;
   std::size_t s = 0;
   while (s < lastStart && s < textEnd) {
-    std::size_t e = s;
-    while (e < textEnd && !IsLineEnd(text[e])) ++e;
+    const std::size_t e = LineEndFrom(text.substr(0, textEnd), s);
     std::size_t endLength = 0;
     if (e < textEnd) endLength = (text[e] == '\r' && e + 1 < textEnd && text[e + 1] == '\n') ? 2 : 1;
     LineRow row;

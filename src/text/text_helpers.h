@@ -285,6 +285,10 @@ struct LineMap {
   void Clear() { Rows.resize(1); }
 };
 
+// The index of the first CR or LF of text at or after from, or text.size()
+// when there is none: where the physical line that starts at from ends.
+std::size_t LineEndFrom(std::string_view text, std::size_t from);
+
 // Maps the lines of a buffer, replacing the map's rows; positions are
 // 1-based in text. The last tail characters are an incomplete line and get
 // no row: mapping stops at the first line that starts within them. Code

@@ -573,6 +573,20 @@ const std::vector<MapLine>& MixedLines() {
 
 }  // namespace
 
+TEST(LineMap, LineEndFromFindsTheFirstCrOrLf) {
+  struct Case {
+    std::string_view text;
+    std::size_t from, end;
+  };
+  const Case cases[] = {
+      {"ab\ncd", 0, 2},      {"ab\r\ncd", 0, 2},   {"ab\rcd\n", 0, 2},  // LF, CR LF, a CR alone
+      {"abc", 0, 3},         {"", 0, 0},            {"ab\n", 3, 3},      // no line end; from at or past the end
+      {"ab\ncd\r\n", 3, 5}, {"\n\r", 0, 0},       {"a\n\r", 2, 2},    // from a later line; line ends first
+      {"x\n\ry", 1, 1},      {"xy\r", 9, 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineEndFrom(c.text, c.from), c.end) << c.text << " from " << c.from;
+}
+
 TEST(LineMap, BufferLinesOverMixedLineEnds) {
   const std::string text = Joined(MixedLines());
   LineMap map;
