@@ -586,7 +586,9 @@ TEST(StatusFigures, AllDisksRoomOfTheOutputDirectories) {
   aliased.CurrentProjectFile = dir / "Sample.vbp";
   aliased.options.Dirs[DirReport] = "$Project/reports/";
   std::int64_t via_alias = AllDisksRoom(aliased);
-  if (here.kilobytes > 1000) EXPECT_GT(via_alias, here.kilobytes / 2);
+  if (here.kilobytes > 1000) {
+    EXPECT_GT(via_alias, here.kilobytes / 2);
+  }
 }
 
 TEST(StatusFigures, MemAvailable) {
@@ -601,7 +603,9 @@ TEST(StatusFigures, MemAvailable) {
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(MemAvailableOf(c.text), c.kilobytes) << c.text;
-  if (std::filesystem::exists("/proc/meminfo")) EXPECT_GT(FreeMemory(), 0);
+  if (std::filesystem::exists("/proc/meminfo")) {
+    EXPECT_GT(FreeMemory(), 0);
+  }
 }
 
 }  // namespace tlx

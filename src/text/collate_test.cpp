@@ -30,7 +30,9 @@ TEST(Collate, EqualityAndHashAgreeWithTheOrderForEveryBytePair) {
       const std::string a = {'n', static_cast<char>(x)}, b = {'N', static_cast<char>(y)};
       const bool equal = CompareNoCase(a, b) == 0;
       ASSERT_EQ(EqualsNoCase(a, b), equal) << x << " vs " << y;
-      if (equal) ASSERT_EQ(NoCaseHash{}(a), NoCaseHash{}(b)) << x << " vs " << y;
+      if (equal) {
+        ASSERT_EQ(NoCaseHash{}(a), NoCaseHash{}(b)) << x << " vs " << y;
+      }
     }
 }
 

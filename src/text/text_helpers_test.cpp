@@ -467,7 +467,9 @@ TEST(TextHelpers, IndexedRefCodeListsGrowAsSearchedOnes) {
       AddRefCode(code, code, plain, uses_plain);
       AddRefCode(code, code, indexed, uses_indexed, &index, nullptr);
     }
-    if (i % 500 == 0) ASSERT_EQ(plain, indexed) << "after " << i;
+    if (i % 500 == 0) {
+      ASSERT_EQ(plain, indexed) << "after " << i;
+    }
   }
   EXPECT_EQ(plain, indexed);
   EXPECT_GT(plain.size(), RefListLimit);
