@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -218,7 +219,7 @@ void RecordUnresolved(StatementAnalysis& a, std::string_view name) {
   r.Name = written;
   r.Occurrences = 1;
   a.Unresolved.emplace(std::move(key), k);
-  s.Tag.assign(1, '?');  // (not = "?": GCC 12 at -O3 warns falsely of overlapping copies)
+  s.Tag = "?";
 }
 
 // The tables a name may be in besides the body's own, as bits of NameFacts.
@@ -229,14 +230,14 @@ enum NameTableBit : unsigned {
   inReservedWords = 1u << 12, inAnyTable = (1u << 13) - 1
 };
 
-// The sizes of the tables whose names KnownNames holds, in the order they
-// are gathered.
 // The external class list grows ten records at a time and fills them in
 // later: its records in use are those up to its counter.
 std::size_t ExternalClassesInUse(const NameTables& t) {
   return std::min(static_cast<std::size_t>(std::max(t.ExternalClassCount, 0)) + 1, t.ExternalClassTable.Records.size());
 }
 
+// The sizes of the tables whose names KnownNames holds, in the order they
+// are gathered.
 KnownNameSizeArray KnownNameSizes(const StatementAnalysis& a) {
   const NameTables& t = a.tables;
   const OleLibraries& ole = a.app.ole;
@@ -306,11 +307,17 @@ bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view n
                        unsigned tables);
 bool BindBuiltInWord(StatementAnalysis& a, std::string_view name, bool is_member, int w);
 
+// The bit of LocalNameBits that stands for a name of this hash: its word
+// and the bit in it.
+std::pair<std::size_t, std::uint64_t> LocalNameBit(std::size_t hash) {
+  return {(hash & 255) >> 6, std::uint64_t{1} << (hash & 63)};
+}
+
 // The procedure's own items: local variables, arguments, labels, local
 // constants (steps 1 to 4).
 bool LookUpLocal(StatementAnalysis& a, const HashedName& name) {
-  const std::size_t bit = name.Hash & 255;
-  if ((a.LocalNameBits[bit >> 6] & (std::uint64_t{1} << (bit & 63))) == 0) return false;
+  const auto [word, bit] = LocalNameBit(name.Hash);
+  if ((a.LocalNameBits[word] & bit) == 0) return false;
   NameTables& t = a.tables;
   if (auto hit = a.Locals.find(name); hit != a.Locals.end()) {
     VariableRecord& r = t.LocalVariableTable[static_cast<std::size_t>(hit->second)];
@@ -347,7 +354,7 @@ void ResolveName(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
   const HashedName hashed{name, NameHash{}(name)};
   if (LookUpLocal(a, hashed)) return;
   const NameFacts facts = KnownNameFacts(a, hashed);
-  if ((facts.Tables & inAnyFileTable) && LookUpFileItemsIn(a, run, name, a.File, false, facts.Tables)) return;
+  if (LookUpFileItemsIn(a, run, name, a.File, false, facts.Tables)) return;
   NameTables& t = a.tables;
   if (int k = (facts.Tables & inObjectNames) ? FindObjectName(t, name) : 0) {
     RecordObject(a, k);
@@ -712,8 +719,8 @@ bool BindBuiltInWord(StatementAnalysis& a, std::string_view name, bool is_member
 // One bit per name of the body's own records, by its hash.
 void AddLocalNameBits(std::array<std::uint64_t, 4>& bits, const NameIndex& names) {
   for (const auto& entry : names) {
-    const std::size_t bit = NameHash{}(entry.first) & 255;
-    bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    const auto [word, bit] = LocalNameBit(NameHash{}(entry.first));
+    bits[word] |= bit;
   }
 }
 
@@ -777,7 +784,7 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
     s.Result = TokenBinding{};
     s.Result.ContextFile = a.File;
     s.Counted = false;
-    s.Tag.assign(1, '?');
+    s.Tag = "?";
     s.EventToken = s.RaiseEvent;
     s.RaiseEvent = false;
     const bool bail_before = s.BailOut;
