@@ -193,5 +193,57 @@ check_err warn-binary-bytes 0 "Warning: $work/odd/modUtil.bas holds binary bytes
 if grep -q "Warning: $work/odd/clsCounter.cls is UTF-16 text" "$work/err.txt"; then pass; else fail "warn-utf16"; fi
 if grep -q "Warning: $work/odd/Sample.vbp lists itself" "$work/err.txt"; then pass; else fail "warn-lists-itself"; fi
 
+# --- Batches over list files ---
+
+sample_copy "with blank"
+sample_copy plain
+h=$(tree_hash "$work/plain")
+mkdir -p "$work/lists"
+cat > "$work/lists/batch.lst" <<EOF
+"$work/with blank/Sample.vbp"
+	../plain/Sample.vbp   "$work/batch out/reports"   "$work/batch out/new"
+
+../gone/Sample.vbp
+"$work/broken/Sample.vbp"
+../plain/Sample.vbp \$Project/rep
+EOF
+printf '[Files&Directories]\r\nReport=%s\r\n' "$work/batch-default" > "$work/batch.ini"
+mkdir -p "$work/batch-default"
+check_err batch-list 1 "$work/gone/Sample.vbp not found; it is left out of the batch." -- "$exe" --ini "$work/batch.ini" /L "$work/lists/batch.lst"
+cp "$work/out.txt" "$work/batch-1.out"
+if grep -q "^Begin batch $work/lists/batch.lst @ [0-3][0-9]-[A-Z][a-z][a-z]-[0-9][0-9] [01][0-9]:[0-5][0-9] [AP]M$" "$work/out.txt"; then pass; else fail "batch-begin-line"; cat "$work/out.txt"; fi
+if grep -q "^Begin $work/with blank/Sample.vbp @ [01][0-9]:[0-5][0-9] [AP]M$" "$work/out.txt"; then pass; else fail "batch-entry-line"; fi
+if grep -q "^End batch $work/lists/batch.lst @ " "$work/out.txt"; then pass; else fail "batch-end-line"; fi
+if tail -1 "$work/out.txt" | grep -q "^Batch summary: 3 succeeded, 1 failed, 1 skipped.$"; then pass; else fail "batch-summary"; tail -3 "$work/out.txt"; fi
+if grep -q "^Failed: $work/broken/Sample.vbp$" "$work/out.txt" && grep -q "modUtil.bas doesn't exist!" "$work/err.txt"; then pass; else fail "batch-failed-project"; fi
+# Each report where its line sends it; the default directory for the others.
+for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do
+  if [ -f "$work/$f" ]; then pass; else fail "batch-report $f missing"; fi
+done
+if grep -q "no new project was written to $work/batch out/new/Sample.vbp" "$work/out.txt"; then pass; else fail "batch-new-project-dir"; fi
+if grep -q "NoStop=No" "$work/batch.ini"; then pass; else fail "batch-nostop-cleared"; fi
+# Several processes (below) must give the same reports, but for their time.
+for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do
+  grep -a -v "Trimlex Pro Analysis" "$work/$f" > "$work/$(echo "$f" | tr '/ ' '__').1"
+done
+rm -rf "$work/plain/rep"
+check_untouched batch-sources "$work/plain" "$h"
+
+# Several processes: the same lines in list order, the same reports.
+strip_times() { sed -e 's/ @ .*//' "$1"; }
+rm -rf "$work/batch-default"/* "$work/batch out"
+"$exe" --ini "$work/batch.ini" --jobs 2 /L "$work/lists/batch.lst" > "$work/batch-2.out" 2>/dev/null
+status=$?
+if [ "$status" -eq 1 ]; then pass; else fail "jobs-2: exit status $status, expected 1"; fi
+if diff <(strip_times "$work/batch-1.out") <(strip_times "$work/batch-2.out") >/dev/null; then pass; else
+  fail "jobs-2-lines"; diff <(strip_times "$work/batch-1.out") <(strip_times "$work/batch-2.out") | sed 's/^/    /'
+fi
+for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do
+  if grep -a -v "Trimlex Pro Analysis" "$work/$f" | cmp -s - "$work/$(echo "$f" | tr '/ ' '__').1"; then pass; else fail "jobs-2-report $f"; fi
+done
+check jobs-not-a-number 2 "needs a number from 1 to 256" -- "$exe" --jobs 0 /L "$work/lists/batch.lst"
+printf '\r\n%s\r\n' "$work/gone.vbp" > "$work/lists/none.lst"
+check_err batch-without-projects 1 "none.lst contains no valid VB projects." -- "$exe" --ini "$ini" /L "$work/lists/none.lst"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

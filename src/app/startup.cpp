@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/batch.h"
 #include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/run_pipeline.h"
@@ -266,9 +267,7 @@ bool RunCommandLineJob(App& app, Host& host) {
   if (ec) full = name;
 
   if (is_list) {
-    app.options.Files[FileLatestList] = full;
-    host.AddProjectListLine("List file " + full + " found.");
-    host.AddProjectListLine("Batch runs over list files are not available in this version yet; nothing was analysed.");
+    if (!RunBatch(app, host, BatchSource::CommandLine, full, cl.Jobs)) app.ExitStatus = 1;
     return true;
   }
 
