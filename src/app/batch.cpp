@@ -96,6 +96,16 @@ bool RunEntry(App& app, Host& host, const BatchList& list, const std::string& en
   return done;
 }
 
+// RunEntry under the error trap as "mnuBatch_Click": an unexpected error
+// is reported like any other; Abort ends the batch (*aborted).
+bool RunEntryTrapped(App& app, Host& host, const BatchList& list, const std::string& entry, const Options& start,
+                     bool* aborted) {
+  bool done = false;
+  *aborted = RunStep(app, host, "mnuBatch_Click", [&] { done = RunEntry(app, host, list, entry, start); }) ==
+             StepResult::Aborted;
+  return done && !*aborted;
+}
+
 // --- Several processes ---
 
 // The console host of a project run in a process of its own: no progress
@@ -169,8 +179,11 @@ void RunInProcesses(App& app, Host& host, const BatchList& list, const Options& 
       std::fflush(stderr);
       const pid_t pid = ::fork();
       if (pid == 0) {
+        // Nothing may leave this block but _exit: the parent's callers are
+        // no business of the child.
         CapturedHost child_host(r.Err, r.Out);
-        const bool ok = RunEntry(app, child_host, list, list.Entries[r.Index], start);
+        bool aborted = false;
+        const bool ok = RunEntryTrapped(app, child_host, list, list.Entries[r.Index], start, &aborted);
         std::fflush(r.Out);
         std::fflush(r.Err);
         ::_exit(ok ? 0 : 1);
@@ -178,7 +191,9 @@ void RunInProcesses(App& app, Host& host, const BatchList& list, const Options& 
       if (pid < 0) {
         // No process to be had: this one runs here.
         CapturedHost here(r.Err, r.Out);
-        finish(r, RunEntry(app, here, list, list.Entries[r.Index], start));
+        bool aborted = false;
+        finish(r, RunEntryTrapped(app, here, list, list.Entries[r.Index], start, &aborted));
+        app.AbortFlag = false;
         continue;
       }
       running.emplace(pid, r);
@@ -282,7 +297,13 @@ bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs) {
     ran = done.size();
   } else {
     for (; ran < list.Entries.size() && !cancelled; ++ran) {
-      done[ran] = RunEntry(app, host, list, list.Entries[ran], start);
+      bool aborted = false;
+      done[ran] = RunEntryTrapped(app, host, list, list.Entries[ran], start, &aborted);
+      if (aborted) {
+        BatchLine(app, host, "Batch cancelled", 1);
+        cancelled = true;
+        continue;
+      }
       if (!app.AbortFlag) continue;
       if (!app.options.NoStop) {
         if (app.options.ErrorBeep) host.Beep();

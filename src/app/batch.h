@@ -33,8 +33,10 @@
 // the order or grouping of the projects changes nothing. A project that
 // cannot be read or whose run fails leaves its messages and the line
 // "Failed: <project>", and the batch goes on. With an abort and without
-// NoStop the person is asked "Cancel batch?". Afterwards the options are
-// those of the start with NoStop cleared, whatever it was before.
+// NoStop the person is asked "Cancel batch?". An unexpected error outside
+// the project's own run goes to the error trap as "mnuBatch_Click", where
+// Abort ends the batch ("Batch cancelled"). Afterwards the options are those
+// of the start with NoStop cleared, whatever it was before.
 //
 // With jobs above 1 (the command line's --jobs) up to that many projects run
 // at once, each in a process of its own; what each writes is gathered and

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,29 @@ TEST_F(BatchRunTest, RunsEveryProjectGoesOnAfterAFailureAndPutsTheOptionsBack) {
   expected.NoStop = 0;
   EXPECT_EQ(app.options, expected);
   EXPECT_FALSE(app.Unattended);
+  EXPECT_FALSE(app.AbortFlag);
+}
+
+// An unexpected error outside a project's own run goes to the error trap;
+// with NoStop that is Abort, which ends the batch through its closing lines.
+TEST_F(BatchRunTest, AnUnexpectedErrorEndsTheBatchThroughTheTrap) {
+  struct FailingHost : ScriptedHost {
+    void AddProjectListLine(const std::string& line) override {
+      if (line.rfind("Begin my sample", 0) == 0) throw std::runtime_error("list is gone");
+      ScriptedHost::AddProjectListLine(line);
+    }
+  } failing;
+  app.options.NoStop = 1;
+  app.options.ErrorLogging = 0;
+  BatchList list;
+  ASSERT_TRUE(ReadBatchList(app, failing, list_file, list));
+  EXPECT_FALSE(RunBatchList(app, failing, list));
+  EXPECT_EQ(failing.project_list.back(), "Batch summary: 0 succeeded, 1 failed, 0 skipped, 2 not run.");
+  EXPECT_TRUE(std::find(failing.project_list.begin(), failing.project_list.end(), "Batch cancelled") !=
+              failing.project_list.end());
+  ASSERT_EQ(failing.notices.size(), 1u);
+  EXPECT_NE(failing.notices[0].find("\"list is gone\""), std::string::npos) << failing.notices[0];
+  EXPECT_NE(failing.notices[0].find("\"mnuBatch_Click\""), std::string::npos) << failing.notices[0];
   EXPECT_FALSE(app.AbortFlag);
 }
 
