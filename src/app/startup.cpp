@@ -102,11 +102,12 @@ bool IsReadOnlyFile(const std::string& path) {
 // An unattended run never falls back from a work or output directory the
 // options file names to another one: a missing directory (or a file in its
 // place) ends the run before anything is written, the options file included.
+const std::pair<DirIndex, const char*> kOutputDirs[] = {
+    {DirTemp, "Temp"}, {DirNewProject, "NewProject"}, {DirReport, "Report"}};
+
 bool OutputDirectoriesExist(App& app, Host& host, const std::string& options_file) {
-  static const std::pair<DirIndex, const char*> kChecked[] = {
-      {DirTemp, "Temp"}, {DirNewProject, "NewProject"}, {DirReport, "Report"}};
   bool exist = true;
-  for (const auto& [index, key] : kChecked) {
+  for (const auto& [index, key] : kOutputDirs) {
     const ReplacedDir& replaced = app.options.ReplacedDirs[index];
     if (replaced.Written.empty()) continue;
     const std::string path = StripBackslash(replaced.Path);
@@ -117,6 +118,18 @@ bool OutputDirectoriesExist(App& app, Host& host, const std::string& options_fil
     exist = false;
   }
   return exist;
+}
+
+// With the window the person is asked whether to create such a directory
+// (ValidatePath); one that is made is used, otherwise the replacement stands
+// for this session and the options file goes on naming the missing one.
+void OfferMissingDirectories(App& app, Host& host) {
+  for (const auto& [index, key] : kOutputDirs) {
+    ReplacedDir& replaced = app.options.ReplacedDirs[index];
+    if (replaced.Written.empty() || !ValidatePath(app, host, replaced.Path, false)) continue;
+    app.options.Dirs[index] = AddBackslash(replaced.Path);
+    replaced = ReplacedDir{};
+  }
 }
 
 }  // namespace
@@ -149,7 +162,9 @@ bool StartUp(App& app, Host& host, InstanceLock& lock) {
   app.options.Files[FileOrigINI] = options_file;
   RunStep(app, host, "GetPut_CFG", [&] { GetPut_CFG(CfgMode::Read, options_file, app.options, app.machine); });
   app.options.Files[FileOrigINI] = options_file;
-  if (app.command_line.IsCommandLineRun() && !OutputDirectoriesExist(app, host, options_file)) {
+  if (!app.command_line.IsCommandLineRun()) {
+    OfferMissingDirectories(app, host);
+  } else if (!OutputDirectoriesExist(app, host, options_file)) {
     app.ExitStatus = 1;
     return false;
   }

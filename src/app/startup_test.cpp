@@ -126,6 +126,28 @@ TEST_F(StartUpFixture, TheLockFollowsTheOptionsFileAndNoPlantedDirectory) {
                                                     elsewhere / "run/trimlex" + " is not a directory."});
 }
 
+// With the window, a work or output directory of the options file that is
+// gone is offered for creation; refused, TEMP stands in for this session
+// only and the file keeps naming the missing one.
+TEST_F(StartUpFixture, AMissingOutputDirectoryIsOfferedForCreation) {
+  const std::string ini = dir / "dirs.ini";
+  test::WriteFile(ini, "[Files&Directories]\r\nReport=made/here\r\nNewProject=" + dir / "refused" + "\r\n");
+  Args({"--ini", ini});
+  host.message_answers = {MsgResult::No, MsgResult::Yes};
+  ASSERT_TRUE(StartUp(app, host, lock));
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].Text, dir / "refused does not exist; attempt to create it?");
+  EXPECT_EQ(host.messages[1].Text, dir / "made/here does not exist; attempt to create it?");
+  EXPECT_EQ(app.options.Dirs[DirNewProject], app.machine.TempDir);
+  EXPECT_EQ(app.options.Dirs[DirReport], dir / "made/here/");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "made/here"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "refused"));
+  ASSERT_TRUE(ExitProgram(app, host));
+  const std::string text = test::ReadFile(ini);
+  EXPECT_NE(text.find("NewProject=" + dir / "refused" + "\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Report=" + dir / "made/here" + "\r\n"), std::string::npos) << text;
+}
+
 // A read-only options file is left as it is, and the run says so.
 TEST_F(StartUpFixture, AReadOnlyOptionsFileIsNotReplaced) {
   const std::string ini = dir / "fixed.ini";
