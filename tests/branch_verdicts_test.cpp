@@ -1,6 +1,7 @@
 // The verdicts of a whole analysis on the ways real projects write
-// declarations: PtrSafe declares. Every item of each fixture project has its
-// verdict here.
+// conditional declarations: #If False blocks, #If/#Else variants with
+// callers inside #If blocks, events in branches, PtrSafe declares. Every
+// item of each fixture project has its verdict here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +93,68 @@ class BranchVerdictsTest : public test::ProjectFixture {
 };
 
 auto Counted = [](const auto& r, int) { return r.RefCount != 0; };
+
+// #If False, #If 0, #If 0 = 1, the #Else of #If True and everything nested
+// in them declare nothing: the enum members the dead constants shadow take
+// the references.
+TEST_F(BranchVerdictsTest, NeverCompiledBranchesDeclareNothing) {
+  Analyse("branches/NeverCompiled/NeverCompiled.vbp");
+  Expect("enum", tables.EnumTable, {{"modMain.Tech", 1}}, Counted);
+  Expect("enum member", tables.EnumMemberTable,
+         {{"T_Fast", 1}, {"T_Slow", 1}, {"T_Idle", 1}, {"T_Off", 1}, {"T_Nest", 1}}, Counted);
+  Expect("constant", tables.ConstantTable,
+         {{"modMain.T_Fast", 0},
+          {"modMain.T_Idle", 0},
+          {"modMain.LIVE_ELSEIF", 1},
+          {"modMain.T_Off", 0},
+          {"modMain.T_Nest", 0},
+          {"modMain.LIVE_ONE#1", 1},   // #If True
+          {"modMain.LIVE_ONE#2", 0}},  // its #Else
+         Counted);
+  Expect("variable", tables.VariableTable, {{"modMain.T_Slow", 0}}, Counted);
+  Expect("procedure", tables.ProcedureTable,
+         {{"modMain.Main", 1}, {"modMain.Stale", 0}, {"modMain.GoFast", 0}, {"Keeper.SetKey", 1}}, ReachedFn());
+  ExpectNothingUnresolved();
+}
+
+// Declares and Subs written twice under #If Win64 / #If VBA7 and #Else, and
+// callers inside #If blocks, nested blocks and #ElseIf: every caller whose
+// condition does not exclude a definition's reaches it.
+TEST_F(BranchVerdictsTest, CallersInBranchesReachDefinitionsInBranches) {
+  Analyse("branches/BranchCallers/BranchCallers.vbp");
+  Expect("declare", tables.DeclareTable,
+         {{"modApi.GetTickCount#1", 1},
+          {"modApi.GetTickCount#2", 1},
+          {"modNested.GetWindowLong#1", 1},
+          {"modNested.GetWindowLong#2", 1},
+          {"modNested.GetDC#1", 1},
+          {"modNested.GetWindowLong#3", 1},
+          {"modNested.GetDC#2", 1}},
+         Counted);
+  Expect("procedure", tables.ProcedureTable,
+         {{"modApi.Helper#1", 1},
+          {"modApi.Helper#2", 1},
+          {"modApi.Caller", 1},
+          {"modApi.Main", 1},
+          {"modNested.Note#1", 1},
+          {"modNested.Note#2", 1},
+          {"modNested.Probe", 1}},
+         ReachedFn());
+  ExpectNothingUnresolved();
+}
+
+// An event declared in #If VBA7 / #Else and raised outside any #If: both
+// copies count. A copy under #If False does not.
+TEST_F(BranchVerdictsTest, EventsInBranchesShareTheirReferences) {
+  Analyse("branches/BranchEvents/BranchEvents.vbp");
+  Expect("event", tables.EventTable,
+         {{"Source.BeforeInput#1", 1},
+          {"Source.BeforeInput#2", 1},
+          {"Source.Changed#1", 0},  // #If False
+          {"Source.Changed#2", 1},
+          {"Source.Unused", 0}},
+         Counted);
+}
 
 TEST_F(BranchVerdictsTest, PtrSafeDeclaresDeclareTheirName) {
   Analyse("declarations/PtrSafe/PtrSafe.vbp");

@@ -256,7 +256,8 @@ void EvaluateConstants(App& app, Host& host, Project& project, NameTables& table
           return CompareNoCase(tables.ConstantTable[k].Name, w) < 0;
         });
         for (; at != sorted.end() && EqualsNoCase(tables.ConstantTable[*at].Name, word); ++at)
-          if (tables.ConstantTable[*at].CcState == cc && tables.ConstantTable[*at].File == home) {
+          if (tables.ConstantTable[*at].CcState == cc && tables.ConstantTable[*at].File == home &&
+              !IsNeverCompiled(tables, cc)) {
             used = *at;
             break;
           }
@@ -282,7 +283,7 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
     en.MemberCount = 0;
     en.FirstMember = 0;
     const std::string text = en.MemberText;
-    CcConditionStack stack;
+    CcConditionStack stack(en.CcState);
     int cc = en.CcState;
     std::size_t start = 0;
     for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
@@ -332,6 +333,7 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
     p = q;
   }
 
+  NoteNeverCompiled(project, tables);  // the members' own branches
   for (int m = 1; m <= members; ++m) {
     if (app.AbortFlag) return;
     if (tables.EnumMemberTable[m].ValueText.empty()) continue;
@@ -357,7 +359,7 @@ void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables
     tables.TypeDefTable[t].FirstMember = 0;
     const std::string text = tables.TypeDefTable[t].MemberText;
     const int file = tables.TypeDefTable[t].File;
-    CcConditionStack stack;
+    CcConditionStack stack(tables.TypeDefTable[t].CcState);
     int cc = tables.TypeDefTable[t].CcState;
     std::size_t start = 0;
     for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {

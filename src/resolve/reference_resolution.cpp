@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -11,6 +13,7 @@
 #include "extract/conditional.h"
 #include "extract/lookups.h"
 #include "oledb/ole_libraries.h"
+#include "text/collate.h"
 #include "text/text_helpers.h"
 
 namespace tlx {
@@ -107,14 +110,17 @@ struct Progress {
 
 // The group of size records from position first of sorted: rows loaded,
 // shared, changed ones written back.
+// Records in a branch that is never compiled stay out of the group: they
+// neither give nor take.
 template <class Record>
-void ShareGroup(std::vector<Record>& table, const std::vector<std::int32_t>& sorted, std::size_t first,
-                std::size_t size, std::vector<NamesakeRow>& rows) {
+void ShareGroup(const NameTables& t, std::vector<Record>& table, const std::vector<std::int32_t>& sorted,
+                std::size_t first, std::size_t size, std::vector<NamesakeRow>& rows) {
   rows.clear();
   for (std::size_t k = 0; k < size; ++k) {
     Record& r = table[sorted[first + k]];
+    if (IsNeverCompiled(t, r.CcState)) continue;
     rows.push_back({sorted[first + k], r.IsPublic != kFalse, r.File, r.CcState, CountOfRecord(r), false,
-                    static_cast<std::int32_t>(k)});
+                    static_cast<std::int32_t>(rows.size())});
   }
   ShareNamesakeReferences(rows);
   for (const NamesakeRow& row : rows) {
@@ -128,8 +134,8 @@ void ShareGroup(std::vector<Record>& table, const std::vector<std::int32_t>& sor
 // Walks the sorted index of one table group by group. False when the
 // person chose Abort.
 template <class Record>
-bool ResolveGroups(App& app, Host& host, Progress& progress, const char* caption, std::vector<Record>& table,
-                   const std::vector<std::int32_t>& sorted) {
+bool ResolveGroups(App& app, Host& host, Progress& progress, const NameTables& t, const char* caption,
+                   std::vector<Record>& table, const std::vector<std::int32_t>& sorted) {
   SetFile(app, host, caption);
   std::vector<NamesakeRow> rows;
   const std::size_t n = sorted.size();
@@ -137,7 +143,7 @@ bool ResolveGroups(App& app, Host& host, Progress& progress, const char* caption
     std::int32_t d = table[sorted[k]].SameNameCount;
     std::size_t size = d > 0 ? std::min<std::size_t>(static_cast<std::size_t>(d) + 1, n - k) : 1;
     if (size > 1 &&
-        RunStep(app, host, kTrapName, [&] { ShareGroup(table, sorted, k, size, rows); }) == StepResult::Aborted)
+        RunStep(app, host, kTrapName, [&] { ShareGroup(t, table, sorted, k, size, rows); }) == StepResult::Aborted)
       return false;
     progress.Advance(static_cast<std::int64_t>(size));
     k += size;
@@ -165,6 +171,29 @@ void AppendReferenceList(std::string& list, const std::string& more) {
   if (more.empty()) return;
   if (list.size() <= RefListLimit) list += more;
   else if (!list.ends_with(kOverflow)) list += kOverflow;
+}
+
+// The events of one file that share a name are the #If variants of one
+// event (a class cannot declare two events of a name in one branch): a
+// RaiseEvent bound to one of them counts for all, as for same-named
+// declarations. Grouped by file and name through a hash map.
+void ShareEventReferences(App& app, Host& host, NameTables& t) {
+  std::unordered_map<std::string, std::vector<std::int32_t>, NoCaseHash, NoCaseEqual> by_name;
+  std::vector<NamesakeRow> rows;
+  const std::int32_t events = CountOf(t.EventTable);
+  for (std::int32_t first = 1; first <= events;) {
+    // The events of one file stand together in table order.
+    std::int32_t end = first;
+    while (end <= events && t.EventTable[end].File == t.EventTable[first].File) ++end;
+    by_name.clear();
+    for (std::int32_t e = first; e < end; ++e) by_name[t.EventTable[e].Name].push_back(e);
+    for (const auto& [name, group] : by_name)
+      if (group.size() > 1 && RunStep(app, host, kTrapName, [&] {
+            ShareGroup(t, t.EventTable, group, 0, group.size(), rows);
+          }) == StepResult::Aborted)
+        return;
+    first = end;
+  }
 }
 
 bool HasReferencedItem(const PerFileIndex& index, std::int32_t file, auto& table) {
@@ -238,11 +267,11 @@ void ResolveReferences(App& app, Host& host, Project& project, NameTables& t) {
   progress.step = ProgressStep(
       app, host, static_cast<int>(std::min<std::int64_t>(progress.total, std::numeric_limits<int>::max())));
 
-  if (!ResolveGroups(app, host, progress, "Procedures", t.ProcedureTable, t.SortedProcedures) ||
-      !ResolveGroups(app, host, progress, "Variables", t.VariableTable, t.SortedVariables) ||
-      !ResolveGroups(app, host, progress, "Constants", t.ConstantTable, t.SortedConstants) ||
-      !ResolveGroups(app, host, progress, "Declares", t.DeclareTable, t.SortedDeclares) ||
-      !ResolveGroups(app, host, progress, "Types", t.TypeDefTable, t.SortedTypeDefs))
+  if (!ResolveGroups(app, host, progress, t, "Procedures", t.ProcedureTable, t.SortedProcedures) ||
+      !ResolveGroups(app, host, progress, t, "Variables", t.VariableTable, t.SortedVariables) ||
+      !ResolveGroups(app, host, progress, t, "Constants", t.ConstantTable, t.SortedConstants) ||
+      !ResolveGroups(app, host, progress, t, "Declares", t.DeclareTable, t.SortedDeclares) ||
+      !ResolveGroups(app, host, progress, t, "Types", t.TypeDefTable, t.SortedTypeDefs))
     return;
 
   CcCompatibleMemo memo;
@@ -267,6 +296,8 @@ void ResolveReferences(App& app, Host& host, Project& project, NameTables& t) {
     owner.RefCount += member.RefCount;
   });
   if (!done) return;
+  ShareEventReferences(app, host, t);
+  if (app.AbortFlag) return;
   SetFile(app, host, "");
   ResolveOLEReferences(app, host, project, t);
 }
