@@ -1,7 +1,8 @@
 // The verdicts of a whole analysis on the ways real projects write
-// conditional declarations: #If False blocks, #If/#Else variants with
-// callers inside #If blocks, events in branches, PtrSafe declares. Every
-// item of each fixture project has its verdict here.
+// conditional declarations and declarations that name other items: #If
+// False blocks, #If/#Else variants with callers inside #If blocks, events
+// in branches, PtrSafe declares, qualified names and Optional defaults in
+// declarations. Every item of each fixture project has its verdict here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -171,6 +172,36 @@ TEST_F(BranchVerdictsTest, PtrSafeDeclaresDeclareTheirName) {
     EXPECT_EQ(r.Kind, r.Name == "Sleep" ? 3 : 4) << r.Name;
   }
   EXPECT_EQ(tables.DeclareTable[5].IsPublic, kTrue);
+  ExpectNothingUnresolved();
+}
+
+// Module.Constant and Enum.Member inside enum values, constant values,
+// Optional defaults, array bounds, fixed string lengths and type members
+// count like the plain names.
+TEST_F(BranchVerdictsTest, QualifiedNamesInDeclarationsAreReferences) {
+  Analyse("declarations/Qualified/Qualified.vbp");
+  Expect("constant", tables.ConstantTable,
+         {{"W.K_ENUM", 1},
+          {"W.K_CONST", 1},
+          {"W.K_OPT", 1},
+          {"W.K_BOUND", 1},
+          {"W.K_LEN", 1},
+          {"W.K_TYPE", 1},
+          {"W.K_DIM", 1},
+          {"W.K_UNUSED", 0},
+          {"M.C2", 1},
+          {"M.D", 1}},
+         Counted);
+  Expect("enum member", tables.EnumMemberTable, {{"fQual", 1}, {"cRed", 1}, {"cBlue", 0}}, Counted);
+  Expect("enum", tables.EnumTable, {{"M.Folder", 1}, {"M.Color", 1}}, Counted);
+  ExpectNothingUnresolved();
+}
+
+TEST_F(BranchVerdictsTest, OptionalDefaultsOfDeclaresAreReferences) {
+  Analyse("declarations/DeclareDefault/DeclareDefault.vbp");
+  Expect("constant", tables.ConstantTable,
+         {{"modZip.Z_FINISH", 1}, {"modZip.Z_NONE", 0}, {"Z.Z_SYNC", 1}}, Counted);
+  Expect("declare", tables.DeclareTable, {{"modZip.deflate", 1}, {"modZip.inflate", 1}}, Counted);
   ExpectNothingUnresolved();
 }
 

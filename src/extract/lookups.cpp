@@ -293,6 +293,20 @@ int FindConstant(const NameTables& tables, std::string_view name, int file) {
                [&](int, const Scope& s) { return PublicOrInFile(file, s); });
 }
 
+int FindConstantOf(const NameTables& tables, std::string_view name, int in_file, int file) {
+  if (in_file == 0) return 0;
+  const Index& sorted = tables.SortedConstants;
+  Run run = NamesakeRun(tables.ConstantStarts, sorted, tables.ConstantTable, name);
+  int found = 0;
+  for (int p = run.first; p < run.first + run.count; ++p) {
+    const ConstantRecord& c = tables.ConstantTable[static_cast<size_t>(sorted[p])];
+    if (c.File != in_file || IsNeverCompiled(tables, c.CcState)) continue;
+    if (!IsTrue(c.IsPublic) && in_file != file) continue;
+    if (found == 0 || c.CcState == 0) found = sorted[p];
+  }
+  return found;
+}
+
 int FindTypeDef(const NameTables& tables, std::string_view name, int file) {
   const Index& sorted = tables.SortedTypeDefs;
   auto scope_of = [&](int k) {

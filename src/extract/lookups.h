@@ -75,6 +75,9 @@ int FindVariable(const Project& project, const NameTables& tables, std::string_v
 
 // Constants and type definitions, rule A (file 0 finds public ones only).
 int FindConstant(const NameTables& tables, std::string_view name, int file);
+// The constant of that name declared in file in_file, as seen from file
+// (private ones only from in_file itself); 0 when none or in_file is 0.
+int FindConstantOf(const NameTables& tables, std::string_view name, int in_file, int file);
 int FindTypeDef(const NameTables& tables, std::string_view name, int file);
 
 // The first enum in table order of that name that is public or declared in
