@@ -123,6 +123,7 @@ class Parser {
   };
   static constexpr int kLevelCount = sizeof kLevels / sizeof kLevels[0];
   static constexpr int kNotLevel = 5;  // Not binds here, before the comparisons
+  static constexpr int kMaxDepth = 400;  // nested parentheses, signs and Nots
 
   bool Is(std::string_view word) const {
     const Token& t = tokens_[at_];
@@ -140,7 +141,7 @@ class Parser {
   }
 
   int Binary(int level) {
-    if (++depth_ > 200) return Fail();
+    if (++depth_ > kMaxDepth) return Fail();
     int result;
     if (level == kNotLevel && Is("Not")) {
       ++at_;
@@ -168,14 +169,13 @@ class Parser {
 
   // A signed power: "-2 ^ 2" is -(2 ^ 2).
   int Unary() {
-    if (Is("-")) {
+    if (Is("-") || Is("+")) {
+      const bool minus = Is("-");
       ++at_;
+      if (++depth_ > kMaxDepth) return Fail();
       int operand = Unary();
-      return ok_ ? Add({Op::Neg, 0, 0, operand, -1}) : -1;
-    }
-    if (Is("+")) {
-      ++at_;
-      return Unary();
+      --depth_;
+      return !ok_ ? -1 : minus ? Add({Op::Neg, 0, 0, operand, -1}) : operand;
     }
     int base = Primary();
     while (ok_ && Is("^")) {
@@ -269,8 +269,10 @@ std::optional<double> Evaluate(const std::vector<Node>& nodes, int n, const std:
   }
 }
 
-// At most this many combinations of values are tried.
+// At most this many combinations of values are tried, and a condition of
+// more nodes than this is not evaluated (the evaluation recurses over them).
 constexpr double kMaxCombinations = 4096;
+constexpr std::size_t kMaxNodes = 1000;
 
 // Whether every one of the conditions can be non-zero at once.
 bool MayHoldAll(std::initializer_list<std::string_view> texts) {
@@ -284,12 +286,13 @@ bool MayHoldAll(std::initializer_list<std::string_view> texts) {
     if (root < 0) return true;
     roots.push_back(root);
   }
+  if (nodes.size() > kMaxNodes) return true;
 
   // Values worth trying: 0, -1, 1 and each number of the text with its
   // neighbours.
   std::vector<double> tries = {0, -1, 1};
   for (const Node& node : nodes) {
-    if (node.op != Op::Number) continue;
+    if (node.op != Op::Number || tries.size() > kMaxCombinations) continue;
     for (double v : {node.value, node.value - 1, node.value + 1}) {
       bool known = false;
       for (double t : tries) known = known || t == v;

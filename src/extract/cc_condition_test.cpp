@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tlx {
 
 TEST(CcCondition, WhetherAConditionCanHold) {
@@ -66,6 +68,21 @@ TEST(CcCondition, TwoConditionsTogether) {
   // Too many names to try: taken as possible.
   EXPECT_TRUE(CcMayHoldTogether("A1 And A2 And A3 And A4 And A5 And A6 And A7 And A8 And A9",
                                 "Not A1"));
+}
+
+// Conditions no one writes, read without running out of stack or time.
+TEST(CcCondition, HugeConditionsAreTakenAsPossible) {
+  std::string chain = "A";
+  for (int k = 0; k < 100000; ++k) chain += " And A";
+  EXPECT_TRUE(CcMayHold(chain));
+  EXPECT_TRUE(CcMayHold(std::string(100000, '-') + "1 = 0"));
+  EXPECT_TRUE(CcMayHold(std::string(100000, '(') + "0" + std::string(100000, ')')));
+  std::string nots;
+  for (int k = 0; k < 100000; ++k) nots += "Not ";
+  EXPECT_TRUE(CcMayHold(nots + "True"));
+  std::string numbers = "X = 0";
+  for (int k = 1; k < 20000; ++k) numbers += " Or X = " + std::to_string(k);
+  EXPECT_TRUE(CcMayHold(numbers));
 }
 
 }  // namespace tlx

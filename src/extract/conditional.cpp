@@ -402,7 +402,7 @@ int CcStateOf(App& app, Host& host, Project& project, CcConditionStack& stack, s
     }
     case kIfAt: {
       std::string condition = Normalised(IfCondition(line));
-      stack.Blocks.push_back({stack.Current, {Wrapped(condition)}});
+      stack.Blocks.push_back({stack.Current, {Wrapped(condition)}, 0, false});
       return stack.Current = ConditionCode(app, host, project, Joined(project, stack.Blocks.back().Outer, condition));
     }
     case kElseIfAt: {
@@ -410,9 +410,11 @@ int CcStateOf(App& app, Host& host, Project& project, CcConditionStack& stack, s
       CcBlock& block = stack.Blocks.back();
       std::string condition = Normalised(IfCondition(line));
       std::string branch = condition;
-      // After a condition that holds always, no later branch is taken.
-      std::string earlier = ElseCondition(block);
-      if (!CcMayHold(earlier)) branch = earlier + " And " + Wrapped(condition);
+      // After a condition that holds always, no later branch is taken. Each
+      // condition is checked once, when the first #ElseIf after it comes.
+      for (; !block.Taken && block.Checked < static_cast<int>(block.Conditions.size()); ++block.Checked)
+        block.Taken = !CcMayHold("Not " + block.Conditions[static_cast<size_t>(block.Checked)]);
+      if (block.Taken) branch = ElseCondition(block) + " And " + Wrapped(condition);
       block.Conditions.push_back(Wrapped(condition));
       return stack.Current = ConditionCode(app, host, project, Joined(project, block.Outer, branch));
     }

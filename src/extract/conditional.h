@@ -72,6 +72,8 @@ struct App;
 struct CcBlock {
   int Outer = 0;
   std::vector<std::string> Conditions;
+  int Checked = 0;     // how many of them were checked for holding always
+  bool Taken = false;  // one of those holds always: later branches never compile
 };
 
 // The open blocks of the lines read so far, innermost last. Base is the code
