@@ -323,7 +323,8 @@ class Generator {
   }
 
   // Declarations the way real projects write them around #If: a constant
-  // under #If False that keeps the letter case of an enum member, a Declare
+  // under #If False that keeps the letter case of an enum member, an enum
+  // member written for #If VBA7 and for #Else, a Declare
   // in nested #If VBA7 / #If Win64 branches with PtrSafe, names qualified by
   // their module in an enum value and an array bound, a constant as the
   // Optional default of a Declare's argument. The constants named in
@@ -336,10 +337,12 @@ class Generator {
     Expect("constant", pre + M + "_QBOUND", true);
     Expect("constant", pre + M + "_FLUSH", true);
     s << "Public Enum E" + N(m) + "Keep" << "    " + k + "Upper = 1" << "    " + k + "Qual = " + mod + "." + M + "_QBASE"
-      << "End Enum" << "#If False Then" << "Private Const " + k + "Upper = 0" << "#End If";
+      << "#If VBA7 Then" << "    " + k + "Wide = 8" << "#Else" << "    " + k + "Wide = 4" << "#End If" << "End Enum"
+      << "#If False Then" << "Private Const " + k + "Upper = 0" << "#End If";
     Expect("enum", pre + "E" + N(m) + "Keep", live);
     Expect("enummember", pre + k + "Upper", live);
     Expect("enummember", pre + k + "Qual", false);
+    Expect("enummember", pre + k + "Wide", live);  // both copies
     Expect("constant", pre + k + "Upper", false);
     s << "Private m" + N(m) + "Grid(0 To " + mod + "." + M + "_QBOUND) As Long";
     Expect("variable", pre + "m" + N(m) + "Grid", live);
@@ -363,7 +366,7 @@ class Generator {
       << "Private Sub " + M + "Note(ByVal x As Long)" << "#End If" << "    " + grid + "(0) = x" << "End Sub";
     Expect("procedure", pre + M + "Note", live);
     s << "" << "#If True Then" << "Public Sub " + M + "_Branches()" << "    " + M + "Note " + M + "Clock()"
-      << "    " + grid + "(1) = k" + N(m) + "Upper" << "End Sub" << "#End If";
+      << "    " + grid + "(1) = k" + N(m) + "Upper + k" + N(m) + "Wide" << "End Sub" << "#End If";
     Expect("procedure", pre + M + "_Branches", live);
     s << "" << "#If False Then" << "Private Sub " + M + "Stale()" << "    " + M + "Pack 0" << "End Sub" << "#End If";
     Expect("procedure", pre + M + "Stale", false);

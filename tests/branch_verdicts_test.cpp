@@ -144,10 +144,13 @@ TEST_F(BranchVerdictsTest, CallersInBranchesReachDefinitionsInBranches) {
   ExpectNothingUnresolved();
 }
 
-// An event declared in #If VBA7 / #Else and raised outside any #If: both
-// copies count. A copy under #If False does not.
-TEST_F(BranchVerdictsTest, EventsInBranchesShareTheirReferences) {
+// An event or enum member declared in #If VBA7 / #Else and used outside any
+// #If: both copies count. A copy under #If False does not.
+TEST_F(BranchVerdictsTest, EventsAndEnumMembersInBranchesShareTheirReferences) {
   Analyse("branches/BranchEvents/BranchEvents.vbp");
+  Expect("enum member", tables.EnumMemberTable,
+         {{"kEnter#1", 1}, {"kEnter#2", 1}, {"kOld", 0}, {"kOther", 0}}, Counted);
+  Expect("enum", tables.EnumTable, {{"modMain.Keys", 1}}, Counted);
   Expect("event", tables.EventTable,
          {{"Source.BeforeInput#1", 1},
           {"Source.BeforeInput#2", 1},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -173,27 +174,47 @@ void AppendReferenceList(std::string& list, const std::string& more) {
   else if (!list.ends_with(kOverflow)) list += kOverflow;
 }
 
-// The events of one file that share a name are the #If variants of one
-// event (a class cannot declare two events of a name in one branch): a
-// RaiseEvent bound to one of them counts for all, as for same-named
-// declarations. Grouped by file and name through a hash map.
-void ShareEventReferences(App& app, Host& host, NameTables& t) {
-  std::unordered_map<std::string, std::vector<std::int32_t>, NoCaseHash, NoCaseEqual> by_name;
+// The #If variants among records that stand together in table order with
+// one owner (the events of a file, the members of an enum): the records of
+// an owner that share a name are one item written for several branches (an
+// owner cannot declare a name twice in one branch), so a reference bound to
+// one counts for all, as in the same-name groups. A run without any record
+// inside an #If holds no variants and is passed over. False when the person
+// chose Abort.
+template <class Record, class OwnerOf>
+bool ShareVariantsInRuns(App& app, Host& host, const NameTables& t, std::vector<Record>& table, OwnerOf owner_of) {
+  std::unordered_map<std::string_view, std::vector<std::int32_t>, NoCaseHash, NoCaseEqual> by_name;
   std::vector<NamesakeRow> rows;
-  const std::int32_t events = CountOf(t.EventTable);
-  for (std::int32_t first = 1; first <= events;) {
-    // The events of one file stand together in table order.
+  const auto count = static_cast<std::int32_t>(table.size()) - 1;
+  for (std::int32_t first = 1; first <= count;) {
+    const std::int32_t owner = owner_of(table[first]);
     std::int32_t end = first;
-    while (end <= events && t.EventTable[end].File == t.EventTable[first].File) ++end;
-    by_name.clear();
-    for (std::int32_t e = first; e < end; ++e) by_name[t.EventTable[e].Name].push_back(e);
-    for (const auto& [name, group] : by_name)
-      if (group.size() > 1 && RunStep(app, host, kTrapName, [&] {
-            ShareGroup(t, t.EventTable, group, 0, group.size(), rows);
-          }) == StepResult::Aborted)
-        return;
+    bool conditional = false;
+    for (; end <= count && owner_of(table[end]) == owner; ++end) conditional = conditional || table[end].CcState != 0;
+    if (conditional) {
+      by_name.clear();
+      for (std::int32_t k = first; k < end; ++k) by_name[table[k].Name].push_back(k);
+      for (const auto& [name, group] : by_name) {
+        if (group.size() < 2) continue;
+        auto share = [&] {
+          rows.clear();
+          for (std::int32_t k : group)
+            if (!IsNeverCompiled(t, table[k].CcState))
+              rows.push_back({k, false, owner, table[k].CcState, table[k].RefCount, false,
+                              static_cast<std::int32_t>(rows.size())});
+          ShareNamesakeReferences(rows);
+          for (const NamesakeRow& row : rows) {
+            if (!row.Changed) continue;
+            table[row.Index].RefCount = row.RefCount;
+            table[row.Index].XrefText = table[rows[row.XrefFrom].Index].XrefText;
+          }
+        };
+        if (RunStep(app, host, kTrapName, share) == StepResult::Aborted) return false;
+      }
+    }
     first = end;
   }
+  return true;
 }
 
 bool HasReferencedItem(const PerFileIndex& index, std::int32_t file, auto& table) {
@@ -296,8 +317,11 @@ void ResolveReferences(App& app, Host& host, Project& project, NameTables& t) {
     owner.RefCount += member.RefCount;
   });
   if (!done) return;
-  ShareEventReferences(app, host, t);
-  if (app.AbortFlag) return;
+  // After the enums took their members' counts, so that no reference
+  // counts twice for an enum.
+  if (!ShareVariantsInRuns(app, host, t, t.EventTable, [](const EventRecord& r) { return r.File; }) ||
+      !ShareVariantsInRuns(app, host, t, t.EnumMemberTable, [](const EnumMemberRecord& r) { return r.Owner; }))
+    return;
   SetFile(app, host, "");
   ResolveOLEReferences(app, host, project, t);
 }
