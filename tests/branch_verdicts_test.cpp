@@ -109,6 +109,7 @@ TEST_F(BranchVerdictsTest, NeverCompiledBranchesDeclareNothing) {
           {"modMain.LIVE_ELSEIF", 1},
           {"modMain.T_Off", 0},
           {"modMain.T_Nest", 0},
+          {"modMain.ONLY_DEAD", 0},  // named only in statements never compiled
           {"modMain.LIVE_ONE#1", 1},   // #If True
           {"modMain.LIVE_ONE#2", 0}},  // its #Else
          Counted);
