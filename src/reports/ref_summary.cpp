@@ -9,6 +9,7 @@
 #include "app/status.h"
 #include "reports/item_names.h"
 #include "reports/report_layout.h"
+#include "reports/report_text.h"
 #include "text/number_format.h"
 
 namespace tlx {
@@ -57,19 +58,6 @@ std::string KindName(const App& app, int scope, int row) {
   return scope < kLocal ? app.vocabulary.ItemKindNames[static_cast<std::size_t>(row)]
                         : app.vocabulary.LocalKindNames[static_cast<std::size_t>(row)];
 }
-
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-std::string LeftAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-std::string RightTrimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-// A count as the program converts numbers: a leading blank for the sign.
-std::string Counted(std::int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 
 // The referenced and unreferenced cells of a summary row.
 void SummaryCells(std::int64_t referenced, std::int64_t unreferenced, bool percentages, std::string& ref_cell,
