@@ -73,8 +73,11 @@ class AnalysedProjectFixture : public ProjectFixture {
   void TearDown() override { ReleaseInstanceLock(lock); }
 
   // Reads and analyses the project at this path of the source tree.
-  void Analyse(const std::string& vbp) {
-    project.Spec.Path = SourcePath(vbp);
+  void Analyse(const std::string& vbp) { AnalyseAt(SourcePath(vbp)); }
+
+  // Reads and analyses the project file at this path.
+  void AnalyseAt(const std::string& path) {
+    project.Spec.Path = path;
     ASSERT_TRUE(GetVBProject(app, host, project, false));
     SelectAnalysisMode(app.options, project);
     ASSERT_TRUE(AnalyzeProject(app, host, project, tables));

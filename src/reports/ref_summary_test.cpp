@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/scripted_host.h"
 #include "reports/report_layout.h"
+#include "test_support.h"
 
 namespace tlx {
 
@@ -133,20 +134,8 @@ class RefSummaryTest : public ::testing::Test {
   }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  for (const std::string& l : Lines(text))
-    if (l == line) return true;
-  return false;
-}
+using test::HasLine;
+using test::Lines;
 
 }  // namespace
 
