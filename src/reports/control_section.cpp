@@ -89,7 +89,8 @@ std::string ControlSection(App& app, Host& host, const Project& project, const N
   };
   auto end_line = [&] {
     if (on_line > 0 || !line.empty()) {
-      text += RightTrimmed(line) + CrLf;
+      AppendRightTrimmed(text, line);
+      text += CrLf;
       flush();
     }
     line.clear();
@@ -109,7 +110,7 @@ std::string ControlSection(App& app, Host& host, const Project& project, const N
       text += o.MarginText + form + CrLf;
     }
     if (on_line == 0) line = o.MarginText + indent;
-    line += LeftAligned(e.Text, w);
+    AppendLeftAligned(line, e.Text, w);
     if (++on_line == per_line) end_line();
   }
   end_line();

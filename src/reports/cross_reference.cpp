@@ -201,9 +201,9 @@ void CrossReference::Entries(std::string& block, const std::vector<std::string>&
   std::string line;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i % per_line == 0) line = o_.MarginText + o_.MarginText;
-    line += LeftAligned(entries[i], w);
+    AppendLeftAligned(line, entries[i], w);
     if ((i + 1) % per_line == 0 || i + 1 == entries.size()) {
-      block += RightTrimmed(line);
+      AppendRightTrimmed(block, line);
       block += CrLf;
     }
   }

@@ -177,11 +177,14 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   else
     kinds = {CodeFileKind(project, file_index)};
   struct Row {
-    bool built = false;
     std::string cells[3];
   };
-  // rows[scope][row][kind]
-  std::vector<std::vector<std::array<Row, 7>>> rows(3, std::vector<std::array<Row, 7>>(SummaryGrid::kRows));
+  // The rows built, and where each (scope, kind row, file kind) is among
+  // them (-1: not built); a procedure's summary builds a few rows at most.
+  std::vector<Row> built;
+  std::array<std::array<std::array<std::int16_t, 7>, SummaryGrid::kRows>, 3> at;
+  for (auto& of_scope : at)
+    for (auto& of_row : of_scope) of_row.fill(-1);
   bool several[3][SummaryGrid::kRows] = {};
   std::size_t widths[3] = {30, 20, 20};
   bool any = false;
@@ -192,8 +195,9 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
       for (int kind : kinds) {
         const std::int64_t referenced = grid.At(row, scope, kind), unreferenced = grid.At(row + kUnrefSlot, scope, kind);
         if (omit_empty && referenced + unreferenced == 0) continue;
-        Row& r = rows[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)][static_cast<std::size_t>(kind)];
-        r.built = true;
+        at[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)][static_cast<std::size_t>(kind)] =
+            static_cast<std::int16_t>(built.size());
+        Row& r = built.emplace_back();
         any = true;
         if (kind != 0) ++producers;
         r.cells[0] = ScopeWords(app, project, is_project, kind, scope, row) + KindName(app, scope, row);
@@ -223,7 +227,7 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
 
   auto line = [&](const Row& r) {
     text += o.MarginText;
-    for (int c = 0; c < 3; ++c) text += LeftAligned(r.cells[c], widths[c]);
+    for (int c = 0; c < 3; ++c) AppendLeftAligned(text, r.cells[c], widths[c]);
     text += CrLf;
     if (text.size() > kReportFlushSize) {
       out.Write(text);
@@ -234,18 +238,22 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
     if (procedure_mode && scope != kLocal) continue;
     const int last_row = scope < kLocal ? SummaryGrid::kRows - 1 : 6;
     for (int row = 0; row <= last_row; ++row) {
-      const auto& of_row = rows[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)];
+      const auto& of_row = at[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)];
+      auto row_of = [&](int kind) -> const Row* {
+        const int k = of_row[static_cast<std::size_t>(kind)];
+        return k < 0 ? nullptr : &built[static_cast<std::size_t>(k)];
+      };
       if (!is_project) {
-        if (of_row[static_cast<std::size_t>(kinds[0])].built) line(of_row[static_cast<std::size_t>(kinds[0])]);
+        if (const Row* r = row_of(kinds[0])) line(*r);
         continue;
       }
       bool written = false;
       for (int kind = KindModule; kind >= KindForm; --kind)
-        if (of_row[static_cast<std::size_t>(kind)].built) {
-          line(of_row[static_cast<std::size_t>(kind)]);
+        if (const Row* r = row_of(kind)) {
+          line(*r);
           written = true;
         }
-      if (several[scope][row] && of_row[0].built) line(of_row[0]);
+      if (several[scope][row] && row_of(0)) line(*row_of(0));
       if (written) text += CrLf;
     }
   }
@@ -472,7 +480,8 @@ class DetailWriter {
   }
 
   void Line(const std::string& line) {
-    text_ += RightTrimmed(line) + CrLf;
+    AppendRightTrimmed(text_, line);
+    text_ += CrLf;
     if (text_.size() > kReportFlushSize) {
       if (!title_written_) {
         out_.Write(title_);
@@ -550,7 +559,7 @@ class DetailWriter {
         }
       }
       if (joined) {
-        line += LeftAligned(e.Text, w);
+        AppendLeftAligned(line, e.Text, w);
         end_line();
         continue;
       }
@@ -558,7 +567,7 @@ class DetailWriter {
         line = o_.MarginText + indent_;
         open = true;
       }
-      line += LeftAligned(e.Text, w);
+      AppendLeftAligned(line, e.Text, w);
       if (++on_line == per_line) end_line();
     }
     end_line();

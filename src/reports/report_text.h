@@ -11,6 +11,11 @@ namespace tlx {
 inline std::string LeftAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
+// Appends text to out, filled with blanks to width, without a copy between.
+inline void AppendLeftAligned(std::string& out, const std::string& text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
 inline std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -23,6 +28,11 @@ inline std::string Field(const std::string& text, std::size_t width) {
 inline std::string RightTrimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+// Appends text to out without its trailing blanks.
+inline void AppendRightTrimmed(std::string& out, const std::string& text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last != std::string::npos) out.append(text, 0, last + 1);
 }
 // A count as the program converts numbers to text: a leading blank for the
 // sign of a number that is not negative.
