@@ -65,15 +65,22 @@ if grep -q "NoStop=Yes" "$ini"; then passed=$((passed + 1)); else echo "FAIL swi
 check missing-registry-file 1 "nothing.reg not found!" -- "$exe" --ini "$ini" --registry "$work/nothing.reg" /P "$src/examples/sample/Sample.vbp"
 
 # The report of the sample: its path, and every byte but the time against
-# the reviewed copy (which writes the sample's directory as $SAMPLE).
-check sample-report 0 "^$TEMP/Sample.txt report file created.$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
-check sample-report-left-out 0 "^Not in this version, left out of the report: file summary.$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
-if diff <(sed -e 3d -e "s#\$SAMPLE#$src/examples/sample#" "$src/tests/golden/Sample.txt") <(sed 3d "$TEMP/Sample.txt") >/dev/null &&
+# the reviewed copy (which writes the sample's directory as $SAMPLE). The
+# report names the files' dates, so it is made from a copy of the sample
+# dated as the reviewed copy was.
+cp -r "$src/examples/sample" "$work/sample"
+touch -d "1998-12-01 09:00" "$work/sample/frmMain.frm"
+touch -d "1998-11-20 14:30" "$work/sample/frmAbout.frm"
+touch -d "1998-12-05 10:00" "$work/sample/modUtil.bas"
+touch -d "1998-12-08 16:45" "$work/sample/clsCounter.cls"
+touch -d "1998-12-10 11:00" "$work/sample/Sample.vbp"
+check sample-report 0 "^$TEMP/Sample.txt report file created.$" -- "$exe" --ini "$ini" /P "$work/sample/Sample.vbp"
+if diff <(sed -e 3d -e "s#\$SAMPLE#$work/sample#" "$src/tests/golden/Sample.txt") <(sed 3d "$TEMP/Sample.txt") >/dev/null &&
    sed -n 3p "$TEMP/Sample.txt" | grep -q "^   Trimlex Pro Analysis [0-3][0-9]-[A-Z][a-z][a-z]-[0-9][0-9] [01][0-9]:[0-5][0-9] [AP]M *.$"; then
   passed=$((passed + 1))
 else
   echo "FAIL sample-report-content: $TEMP/Sample.txt differs from tests/golden/Sample.txt"; failed=$((failed + 1))
-  diff <(sed -e "s#\$SAMPLE#$src/examples/sample#" "$src/tests/golden/Sample.txt") "$TEMP/Sample.txt" | sed 's/^/    /'
+  diff <(sed -e "s#\$SAMPLE#$work/sample#" "$src/tests/golden/Sample.txt") "$TEMP/Sample.txt" | sed 's/^/    /'
 fi
 # A report that cannot be written fails the run and leaves nothing behind.
 mkdir -p "$work/reports/Sample.txt"
