@@ -35,9 +35,13 @@ TEST_P(ObjectVerdictsTest, EveryItemGetsItsExpectedVerdict) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ObjectVerdictsTest,
-                         ::testing::Values(VerdictCase{"implements", "Impl.vbp"},
+                         ::testing::Values(VerdictCase{"usercontrol", "Proj.vbp"},
+                                           VerdictCase{"enumshadow", "Shadow.vbp"},
+                                           VerdictCase{"implements", "Impl.vbp"},
                                            VerdictCase{"eventtypes", "Events.vbp"},
                                            VerdictCase{"controlprops", "Props.vbp"},
+                                           VerdictCase{"latebound", "Late.vbp"},
+                                           VerdictCase{"newtype", "NewType.vbp"},
                                            VerdictCase{"server", "Server.vbp"}),
                          [](const auto& info) { return std::string(info.param.Dir); });
 
