@@ -170,7 +170,9 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
     std::string type;
     if (r.ControlType >= 1 && r.ControlType < static_cast<int>(t.ControlTypeTable.Records.size()))
       type = t.ControlTypeTable.Records[static_cast<std::size_t>(r.ControlType)].Name;
-    out.Element(item("control", r.File, "public", 0, r.Name, 0, TextOrNull(type), r.RefCount, r.RefCount != 0));
+    Json j = item("control", r.File, "public", 0, r.Name, 0, TextOrNull(type), r.RefCount, r.RefCount != 0);
+    j["eventProcedures"] = r.EventProcCount;
+    out.Element(std::move(j));
   }
   for (std::size_t k = 1; k < t.ConstantTable.size(); ++k) {
     const ConstantRecord& r = t.ConstantTable[k];
