@@ -85,6 +85,10 @@ check export-json 0 "" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vb
 if grep -q '"schema": 1' "$work/items.json" && grep -q '"name": "ShoutText"' "$work/items.json"; then passed=$((passed + 1)); else echo "FAIL export-json-content"; failed=$((failed + 1)); fi
 check export-json-full-disk 1 "could not be exported to /dev/full: No space left on device" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --export-json /dev/full
 check export-json-needs-project 2 "needs a project" -- "$exe" --export-json "$work/x.json"
+# A keep list that cannot be read stops the run with its reason.
+check keep-list-missing 1 "The keep list $work/none.lst cannot be read." -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/none.lst"
+printf "ShoutText\r\n" > "$work/keep.lst"
+check keep-list 0 "^Analysis of Sample.vbp complete:$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -20,12 +20,14 @@ namespace {
 struct VerdictCase {
   const char* Dir;      // under tests/fixtures/objects
   const char* Project;  // the project file in it
+  const char* Keep = "";  // a keep list in it, given as --keep gives it
 };
 
 class ObjectVerdictsTest : public test::AnalysedProjectFixture, public ::testing::WithParamInterface<VerdictCase> {};
 
 TEST_P(ObjectVerdictsTest, EveryItemGetsItsExpectedVerdict) {
   const std::string dir = std::string("tests/fixtures/objects/") + GetParam().Dir + "/";
+  if (*GetParam().Keep != '\0') app.command_line.Keep = test::SourcePath(dir + GetParam().Keep);
   Analyse(dir + GetParam().Project);
   const gen::Verdicts expected = gen::ReadVerdicts(test::SourcePath(dir + "Expected.verdicts"));
   const gen::FoundVerdicts found = gen::VerdictsOf(project, tables);
@@ -42,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ObjectVerdictsTest,
                                            VerdictCase{"controlprops", "Props.vbp"},
                                            VerdictCase{"latebound", "Late.vbp"},
                                            VerdictCase{"newtype", "NewType.vbp"},
-                                           VerdictCase{"server", "Server.vbp"}),
+                                           VerdictCase{"server", "Server.vbp"},
+                                           VerdictCase{"keep", "Keep.vbp", "keep.lst"}),
                          [](const auto& info) { return std::string(info.param.Dir); });
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 enum class Switch {
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson
+  ExportJson, Keep
 };
 
 struct SwitchName {
@@ -31,7 +31,7 @@ constexpr SwitchName kLongOptions[] = {
     {"--no-stop", Switch::NoStop, false},  {"--report", Switch::Report, false},
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
-    {"--export-json", Switch::ExportJson, true},
+    {"--export-json", Switch::ExportJson, true},  {"--keep", Switch::Keep, true},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -110,6 +110,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case Switch::Registry: cl.RegistryFiles.push_back(value); break;
       case Switch::ExportJson: cl.ExportJson = value; break;
+      case Switch::Keep: cl.Keep = value; break;
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -147,6 +148,11 @@ std::string UsageText() {
       "                       scope, file, line, type, references, verdict) and\n"
       "                       the project's libraries to FILE as JSON; see\n"
       "                       docs/json-export.md\n"
+      "      --keep FILE      a keep list: a file of name patterns, one a line\n"
+      "                       (Test*, clsPlugin.*), whose procedures and module\n"
+      "                       variables count as used: entry points for code\n"
+      "                       called by name from outside; instead of the\n"
+      "                       options file's ProcessOptions KeepList entry\n"
       "      --timings        after an unattended run, print the seconds of each\n"
       "                       analysis pass to standard error\n"
       "  -h, --help           show this text and exit\n"
