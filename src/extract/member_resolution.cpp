@@ -372,7 +372,11 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       s.Tag = "el?";
     }
   } else if (T == dtCollection) {
-    if (!CollectionMember(a, name) && a.app.options.IndirectMode != 0) ProcedureLookUp(a, run, name);
+    // An item of a collection that holds what is not known.
+    if (!CollectionMember(a, name) && a.app.options.IndirectMode != 0) {
+      ProcedureLookUp(a, run, name);
+      ReachLateBound(a, run, name);
+    }
   } else if (T == dtProject) {
     if (int k = FindObjectName(t, name)) RecordObject(a, k);
     else LookUpLibraryAndEnvironment(a, name);
@@ -381,7 +385,7 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       if (int c = FindControl(t, name, 0)) {
         r.Kind = kindControl;
         r.Index = c;
-        r.Type = dtControl;
+        r.Type = ControlValueType(a, c);
         r.Category = 2;
         s.Tag = "ctl";
       } else {

@@ -672,6 +672,15 @@ int UserControlFile(StatementAnalysis& a, int type) {
   return file;
 }
 
+}  // namespace
+
+int ControlValueType(StatementAnalysis& a, int c) {
+  const int user_control = UserControlFile(a, a.tables.ControlTable[static_cast<std::size_t>(c)].ControlType);
+  return user_control != 0 ? dtObjectBase + user_control : dtControl;
+}
+
+namespace {
+
 void RecordDeclare(StatementAnalysis& a, int d) {
   const DeclareRecord& r = a.tables.DeclareTable[static_cast<std::size_t>(d)];
   Bind(a, kindDeclare, d, r.Kind == 4 ? r.DataType : 0, 0, "api");
@@ -714,9 +723,7 @@ bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view n
   StatementState& s = a.st;
   const int cc = s.Site != nullptr ? s.Site->CcState : 0;
   if (int c = (kinds & inControls) ? FindControl(t, name, file) : 0) {
-    // An instance of the project's own user control has its members.
-    const int user_control = UserControlFile(a, t.ControlTable[static_cast<std::size_t>(c)].ControlType);
-    Bind(a, kindControl, c, user_control != 0 ? dtObjectBase + user_control : dtControl, 0, "ctl");
+    Bind(a, kindControl, c, ControlValueType(a, c), 0, "ctl");
     s.Result.Category = 2;
     RecordItem(a, t.ControlTable, kindControl, c);
     return true;

@@ -333,6 +333,11 @@ void AddUseCodes(StatementAnalysis& a, int kind, int index, std::string& xref, i
 // Records a reference to an object of the project (kind 1).
 void RecordObject(StatementAnalysis& a, int k);
 
+// The type of control c's value: an instance of one of the project's own
+// user controls is an object of that control's file, any other control is
+// of type Control.
+int ControlValueType(StatementAnalysis& a, int c);
+
 // The number of "=" in the statement; FirstEquals and LastEquals of the
 // statement state are set with it.
 int EqualsCount(StatementAnalysis& a);
