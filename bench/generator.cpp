@@ -86,6 +86,9 @@ std::string Spelled(const std::string& name, int variant) {
   }
 }
 
+// Every fourth form brings a set of object patterns (WriteObjectPatterns).
+constexpr int kFormsPerPatternSet = 4;
+
 // The steps, each a procedure of ordinary code, that make up the bulk of a
 // module; Run calls every one.
 constexpr int kStepsPerModule = 6;
@@ -93,8 +96,6 @@ constexpr int kStepsPerModule = 6;
 constexpr int kClassesPerInterface = 8;
 // Lines of one unit (0.7 modules, 0.15 forms, 0.15 classes) on average.
 constexpr int kLinesPerUnit = 215;
-// Every fourth form brings a set of object patterns (WriteObjectPatterns).
-constexpr int kFormsPerPatternSet = 4;
 
 class Generator {
  public:

@@ -30,15 +30,16 @@
 //      unreferenced declare FindDeclare matches to it (name, file, CcState);
 //      "Declares, Pass 2" the same from declares to procedures through
 //      FindProcedure. Every procedure and declare is visited.
-//   3. "Enums": in Server mode a member of a public enum of an exposed
-//      class or user control is used by the clients (RefCount 1 when it
-//      had none; the declaration reader counts such enums and public types
-//      the same way). Each enum member's RefCount is added to its enum's,
-//      and its XrefText appended to the enum's (the enum's list stops at
-//      the reference-list limit, ending with one overflow marker).
+//   3. "Enums": each enum member's RefCount is added to its enum's, and its
+//      XrefText appended to the enum's (the enum's list stops at the
+//      reference-list limit, ending with one overflow marker).
 // Counts only rise: from 0 to a borrowed value, or enums by their members.
 // Action "Resolving References"; Complete every ProgressStep items of
 // 2 x procedures + variables + constants + 2 x declares + type definitions.
+// In Server mode the clients use every member of a public enum of an
+// exposed class or user control: the Enums step gives such a member
+// RefCount 1 when it has none (the declaration reader counts such enums
+// and the public types of those files the same way).
 // Each group and each item runs under the error trap as "ResolveReferences":
 // Retry does it again, Ignore goes on with the next, Abort sets AbortFlag
 // and leaves. File is cleared at the end.
