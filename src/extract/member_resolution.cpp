@@ -534,7 +534,9 @@ void CountProcedure(StatementAnalysis& a, RoutineRun& run, int p) {
 }
 
 void ReachLateBound(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
-  if (a.app.options.IndirectMode == 0 || name.empty()) return;
+  // rs!Name passes the name to the default member: it calls nothing of
+  // that name.
+  if (a.app.options.IndirectMode == 0 || name.empty() || (!a.st.Token.empty() && a.st.Token[0] == '!')) return;
   const NameTables& t = a.tables;
   const int first = FirstSorted(t.SortedProcedures, t.ProcedureTable, name);
   const int end = static_cast<int>(t.SortedProcedures.size());
