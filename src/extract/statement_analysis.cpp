@@ -650,7 +650,10 @@ bool LookUpFileItems(StatementAnalysis& a, RoutineRun& run, std::string_view nam
 namespace {
 
 // The file of the project's user control that entry type of the control
-// class list names ("Project.Control", or the bare name), or 0.
+// class list names ("Project.Control", or the bare name), or 0. The part
+// before the period is not checked against the project's name: a project
+// file without a Name line, or renamed since the form was saved, still has
+// its forms name the control by the name they were saved with.
 int UserControlFile(StatementAnalysis& a, int type) {
   const std::vector<NameListEntry>& types = a.tables.ControlTypeTable.Records;
   std::vector<int>& files = a.ControlTypeFiles;
@@ -660,11 +663,7 @@ int UserControlFile(StatementAnalysis& a, int type) {
   if (file >= 0) return file;
   file = 0;
   std::string_view name = types[static_cast<std::size_t>(type)].Name;
-  const std::size_t dot = name.find('.');
-  if (dot != std::string_view::npos) {
-    if (!IsProjectName(a.project, name.substr(0, dot))) return file;
-    name.remove_prefix(dot + 1);
-  }
+  name.remove_prefix(name.find('.') + 1);  // npos + 1 is 0
   const int k = FindObjectName(a.tables, name);
   if (k >= 1 && k <= a.project.CodeFileCount && k < static_cast<int>(a.project.Entries.size()) &&
       a.project.Entries[static_cast<std::size_t>(k)].Kind == KindUserControl)
