@@ -88,7 +88,7 @@ check export-json-needs-project 2 "needs a project" -- "$exe" --export-json "$wo
 # A keep list that cannot be read stops the run with its reason.
 check keep-list-missing 1 "The keep list $work/none.lst cannot be read." -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/none.lst"
 printf "ShoutText\r\n" > "$work/keep.lst"
-check keep-list 0 "^Analysis of Sample.vbp complete:$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
+check keep-list 0 "^Keep list $work/keep.lst: items kept: 1$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -90,7 +90,9 @@ bool ApplyKeepList(App& app, Host& host, const Project& project, NameTables& tab
     host.MessageBox("The keep list " + path + " cannot be read.", MsgIcon::Critical, MsgButtons::OK, "Whoops!");
     return false;
   }
-  MarkKeptItems(ParseKeepList(text), project, tables);
+  const int kept = MarkKeptItems(ParseKeepList(text), project, tables);
+  // A pattern that matches nothing is worth seeing, so the count is shown.
+  host.AddProjectListLine("Keep list " + path + ": items kept: " + std::to_string(kept));
   return true;
 }
 
