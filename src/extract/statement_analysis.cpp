@@ -414,22 +414,13 @@ void HandOverToScript(StatementAnalysis& a, RoutineRun& run) {
   }
 }
 
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_' || static_cast<unsigned char>(c) >= 128;
-}
-
-// True when the current token follows the word New, or As outside the Open
-// and Name statements (whose As is followed by a file number or a new file
-// name): there it names a type, never a value.
-bool InTypePosition(const StatementState& s) {
-  std::size_t end = static_cast<std::size_t>(std::max(s.Start - 1, 0));
-  while (end > 0 && (s.Text[end - 1] == ' ' || s.Text[end - 1] == '\t')) --end;
-  std::size_t begin = end;
-  while (begin > 0 && IsNameChar(s.Text[begin - 1])) --begin;
-  const std::string_view word = s.Text.substr(begin, end - begin);
-  if (EqualsNoCase(word, "New")) return true;
-  if (!EqualsNoCase(word, "As")) return false;
-  const std::string_view before = s.Text.substr(0, begin);
+// True when token makes the name after it a type: New, or As outside the
+// Open and Name statements (whose As is followed by a file number or a new
+// file name).
+bool IsTypeWord(const StatementState& s, std::string_view token) {
+  if (token.size() == 3) return EqualsNoCase(token, "New");
+  if (token.size() != 2 || !EqualsNoCase(token, "As")) return false;
+  const std::string_view before = s.Text.substr(0, static_cast<std::size_t>(std::max(s.Start - 1, 0)));
   return FindNoCase(before, "Open ") == std::string_view::npos && !StartsWithNoCase(before, "Name ");
 }
 
@@ -437,11 +428,11 @@ bool InTypePosition(const StatementState& s) {
 void ResolveName(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
   StatementState& s = a.st;
   const HashedName hashed{name, NameHash{}(name)};
-  const bool type_position = InTypePosition(s);
-  if (!type_position && LookUpLocal(a, hashed)) return;
+  // After New and As a name is a type: neither one of the body's own items
+  // nor a file-level item but an enum.
+  if (!s.TypeToken && LookUpLocal(a, hashed)) return;
   NameFacts facts = KnownNameFacts(a, hashed);
-  // Of the file-level items only an enum is a type.
-  if (type_position) facts.Tables &= ~(inAnyFileTable & ~inEnums);
+  if (s.TypeToken) facts.Tables &= ~(inAnyFileTable & ~inEnums);
   if (LookUpFileItemsIn(a, run, name, a.File, false, facts.Tables)) return;
   NameTables& t = a.tables;
   if (int k = (facts.Tables & inObjectNames) ? FindObjectName(t, name) : 0) {
@@ -919,6 +910,7 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
   std::string last_name, last_tag;
 
   int pos = 1;
+  bool type_word_before = false;
   while (pos != 0) {
     int start = 0, follow = 0;
     const std::string_view token = NextCodeToken(pos, start, follow, s.Text);
@@ -934,6 +926,7 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
     s.Tag = "?";
     s.EventToken = s.RaiseEvent;
     s.RaiseEvent = false;
+    s.TypeToken = type_word_before;
     const bool bail_before = s.BailOut;
     s.BailOut = false;
 
@@ -956,17 +949,18 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
       } else {
         is_member = true;
         ResolveMember(a, run);
-        if (EqualsNoCase(token.substr(1), "AddObject")) HandOverToScript(a, run);
+        if (token.size() == 10 && EqualsNoCase(token.substr(1), "AddObject")) HandOverToScript(a, run);
       }
     } else if (IsDigit(c0) || c0 == '&') {
       RecordLiteral(a, run, false);
     } else {
       is_name = true;
       ResolveName(a, run, token);
-      if (EqualsNoCase(token, "CallByName")) CallByLiteralName(a, run);
+      if (token.size() == 10 && EqualsNoCase(token, "CallByName")) CallByLiteralName(a, run);
     }
     const bool token_bail = s.BailOut;
     s.BailOut = bail_before || token_bail;
+    type_word_before = is_name && token.size() <= 3 && IsTypeWord(s, token);
 
     if (!paren) {
       if (s.Follow != FollowNothing) {

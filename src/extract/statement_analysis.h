@@ -117,6 +117,7 @@ struct StatementState {
   int TargetKind = 0, TargetIndex = 0;
   bool RaiseEvent = false;   // the next token is an event
   bool EventToken = false;   // this token follows RaiseEvent
+  bool TypeToken = false;    // this token follows New, or an As that is no Open's or Name's: a type
   bool BailOut = false;
   bool ForceLog = false;     // a message asked for this statement in the log
   std::string Trace;
