@@ -47,6 +47,10 @@ check sample-kinds 0 "^  Forms: 2$" -- "$exe" --ini "$ini" /P "$src/examples/sam
 check sample-analysed 0 "^Analysis of Sample.vbp complete:$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check sample-verdicts 0 "^  Procedures: [0-9][0-9]*, unreferenced [0-9][0-9]*$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check sample-progress 0 "^ Querying the Registry...$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+# A keep list that cannot be read stops the run with its reason.
+check keep-list-missing 1 "The keep list $work/none.lst cannot be read." -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/none.lst"
+printf "ShoutText\r\n" > "$work/keep.lst"
+check keep-list 0 "^Keep list $work/keep.lst: items kept: 1$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
 # --timings adds the seconds of every analysis pass after the run.
 check sample-timings 0 "^  ReadRoutines  *[0-9]*\.[0-9]*$" -- "$exe" --ini "$ini" --timings /P "$src/examples/sample/Sample.vbp"
 check vb3-make-file 0 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"
@@ -85,10 +89,6 @@ check export-json 0 "" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vb
 if grep -q '"schema": 1' "$work/items.json" && grep -q '"name": "ShoutText"' "$work/items.json"; then passed=$((passed + 1)); else echo "FAIL export-json-content"; failed=$((failed + 1)); fi
 check export-json-full-disk 1 "could not be exported to /dev/full: No space left on device" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --export-json /dev/full
 check export-json-needs-project 2 "needs a project" -- "$exe" --export-json "$work/x.json"
-# A keep list that cannot be read stops the run with its reason.
-check keep-list-missing 1 "The keep list $work/none.lst cannot be read." -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/none.lst"
-printf "ShoutText\r\n" > "$work/keep.lst"
-check keep-list 0 "^Keep list $work/keep.lst: items kept: 1$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -8,8 +8,9 @@ namespace tlx {
 namespace {
 
 enum class Switch {
+  Keep,
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson, Keep
+  ExportJson
 };
 
 struct SwitchName {
@@ -28,10 +29,11 @@ constexpr SwitchName kSlashSwitches[] = {
 };
 constexpr SwitchName kLongOptions[] = {
     {"--ini", Switch::Ini, true},          {"--help-dir", Switch::HelpDir, true},
+    {"--keep", Switch::Keep, true},
     {"--no-stop", Switch::NoStop, false},  {"--report", Switch::Report, false},
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
-    {"--export-json", Switch::ExportJson, true},  {"--keep", Switch::Keep, true},
+    {"--export-json", Switch::ExportJson, true},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -101,6 +103,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case Switch::NoStop: cl.NoStop = true; break;
       case Switch::Report: cl.Report = true; break;
       case Switch::Code: cl.Code = true; break;
+      case Switch::Keep: cl.Keep = value; break;
       case Switch::KillAll: cl.KillAll = true; break;
       case Switch::Project:
         if (!cl.HasProject) { cl.HasProject = true; cl.Project = value; }
@@ -110,7 +113,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case Switch::Registry: cl.RegistryFiles.push_back(value); break;
       case Switch::ExportJson: cl.ExportJson = value; break;
-      case Switch::Keep: cl.Keep = value; break;
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -140,6 +142,11 @@ std::string UsageText() {
       "  /NOS, --no-stop      run without stopping for questions\n"
       "  /REP, --report       batch runs write reports\n"
       "  /COD, --code         batch runs write code\n"
+      "      --keep FILE      a keep list: a file of name patterns, one a line\n"
+      "                       (Test*, clsPlugin.*), whose procedures and module\n"
+      "                       variables count as used: entry points for code\n"
+      "                       called by name from outside; instead of the\n"
+      "                       options file's ProcessOptions KeepList entry\n"
       "      --registry FILE  also read the classes registered in this registry\n"
       "                       export (.reg) or Wine registry file; may be given\n"
       "                       more than once, and these files come before the\n"
@@ -148,11 +155,6 @@ std::string UsageText() {
       "                       scope, file, line, type, references, verdict) and\n"
       "                       the project's libraries to FILE as JSON; see\n"
       "                       docs/json-export.md\n"
-      "      --keep FILE      a keep list: a file of name patterns, one a line\n"
-      "                       (Test*, clsPlugin.*), whose procedures and module\n"
-      "                       variables count as used: entry points for code\n"
-      "                       called by name from outside; instead of the\n"
-      "                       options file's ProcessOptions KeepList entry\n"
       "      --timings        after an unattended run, print the seconds of each\n"
       "                       analysis pass to standard error\n"
       "  -h, --help           show this text and exit\n"

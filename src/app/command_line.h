@@ -24,6 +24,7 @@ struct CommandLine {
   bool NoStop = false;   // /NOS, --no-stop
   bool Report = false;   // /REP, --report
   bool Code = false;     // /COD, --code
+  std::string Keep;      // --keep: the keep list, instead of the options file's KeepList
   bool KillAll = false;  // /KILLALL
   bool HasProject = false;
   std::string Project;   // /P, --project
@@ -31,7 +32,6 @@ struct CommandLine {
   std::string List;      // /L, --list
   std::vector<std::string> RegistryFiles;  // --registry, each in the order given
   std::string ExportJson;  // --export-json: where the /P run writes its items as JSON
-  std::string Keep;        // --keep: the keep list, instead of the options file's KeepList
   bool Help = false;     // --help, -h, /?
   bool Version = false;  // --version
   bool Timings = false;  // --timings: the seconds of each pass to standard error
