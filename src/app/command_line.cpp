@@ -9,7 +9,7 @@ namespace {
 
 enum class Switch {
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson
+  ExportJson, ExportSarif
 };
 
 struct SwitchName {
@@ -31,7 +31,7 @@ constexpr SwitchName kLongOptions[] = {
     {"--no-stop", Switch::NoStop, false},  {"--report", Switch::Report, false},
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
-    {"--export-json", Switch::ExportJson, true},
+    {"--export-json", Switch::ExportJson, true}, {"--export-sarif", Switch::ExportSarif, true},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -110,6 +110,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case Switch::Registry: cl.RegistryFiles.push_back(value); break;
       case Switch::ExportJson: cl.ExportJson = value; break;
+      case Switch::ExportSarif: cl.ExportSarif = value; break;
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -118,6 +119,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   }
   if (!cl.ExportJson.empty() && !cl.HasProject && cl.Error.empty())
     cl.Error = "option '--export-json' needs a project (/P or --project)";
+  if (!cl.ExportSarif.empty() && !cl.HasProject && cl.Error.empty())
+    cl.Error = "option '--export-sarif' needs a project (/P or --project)";
   return cl;
 }
 

@@ -17,6 +17,7 @@
 #include "oledb/ole_libraries.h"
 #include "reports/json_export.h"
 #include "reports/report_composer.h"
+#include "reports/sarif_export.h"
 #include "resolve/analysis_mode.h"
 #include "resolve/declaration_eval.h"
 #include "resolve/name_matching.h"
@@ -110,6 +111,10 @@ void UnattendedSequence(App& app, Host& host, const Project& project, const Name
   if (!app.command_line.ExportJson.empty())
     Timed(app, "ExportJson", [&] {
       if (!ExportAnalysisJson(app, host, project, tables, app.command_line.ExportJson)) app.ExitStatus = 1;
+    });
+  if (!app.command_line.ExportSarif.empty())
+    Timed(app, "ExportSarif", [&] {
+      if (!ExportAnalysisSarif(app, host, project, tables, app.command_line.ExportSarif)) app.ExitStatus = 1;
     });
   if (!app.AbortFlag && (mode & 2) && ValidatePath(app, host, plan.NewProjectPath, true) &&
       CheckNewProjectDir(app, host, project, plan.NewProjectPath))
