@@ -9,7 +9,7 @@ namespace {
 
 enum class Switch {
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson, ExportSarif
+  ExportJson, ExportSarif, Jobs
 };
 
 struct SwitchName {
@@ -32,6 +32,7 @@ constexpr SwitchName kLongOptions[] = {
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
     {"--export-json", Switch::ExportJson, true}, {"--export-sarif", Switch::ExportSarif, true},
+    {"--jobs", Switch::Jobs, true},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -111,6 +112,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case Switch::Registry: cl.RegistryFiles.push_back(value); break;
       case Switch::ExportJson: cl.ExportJson = value; break;
       case Switch::ExportSarif: cl.ExportSarif = value; break;
+      case Switch::Jobs: {
+        // A whole number from 1 to 256, nothing else.
+        int jobs = 0;
+        bool digits = !value.empty() && value.size() <= 3;
+        for (char c : value) {
+          if (c < '0' || c > '9') digits = false;
+          else jobs = jobs * 10 + (c - '0');
+        }
+        if (digits && jobs >= 1 && jobs <= 256) cl.Jobs = jobs;
+        else if (cl.Error.empty()) cl.Error = "option '--jobs' needs a number from 1 to 256, not '" + value + "'";
+        break;
+      }
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -150,6 +163,9 @@ std::string UsageText() {
       "                       scope, file, line, type, references, verdict) and\n"
       "                       the project's libraries to FILE as JSON; see\n"
       "                       docs/json-export.md\n"
+      "      --jobs N         with /L: run up to N projects of the list at once,\n"
+      "                       each in a process of its own (default 1); the lines,\n"
+      "                       reports and exit status are those of one process\n"
       "      --timings        after an unattended run, print the seconds of each\n"
       "                       analysis pass to standard error\n"
       "  -h, --help           show this text and exit\n"
@@ -157,7 +173,8 @@ std::string UsageText() {
       "\n"
       "Switches are recognised as whole words only and in any letter case.\n"
       "Exit status: 0 when the run succeeded, 1 when the project or list is\n"
-      "missing or the run failed, 2 for a malformed command line.\n";
+      "missing, when a project of a list was missing or failed, or when the run\n"
+      "failed or analysed nothing, 2 for a malformed command line.\n";
 }
 
 }  // namespace tlx

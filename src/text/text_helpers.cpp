@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include "platform/regular_file.h"
 #include "text/collate.h"
 
 namespace tlx {
@@ -603,7 +604,7 @@ int MapFileLines(std::FILE* file, std::int32_t& position, std::int32_t end, Line
 std::int32_t CountFileLines(const std::string& path) {
   // Line ends are CR LF, a lone LF (files checked out with LF line ends) or a
   // lone CR; a Ctrl-Z byte ends the file.
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenRegularStream(path);
   if (!f) return 0;
   char chunk[20480];
   std::int32_t lines = 0;
