@@ -74,7 +74,8 @@ class AnalysedProjectFixture : public ProjectFixture {
 
   // Reads and analyses the project at this path of the source tree.
   void Analyse(const std::string& vbp) { AnalyseAt(SourcePath(vbp)); }
-  // Reads and analyses the project at this full path.
+
+  // Reads and analyses the project file at this path.
   void AnalyseAt(const std::string& path) {
     project.Spec.Path = path;
     ASSERT_TRUE(GetVBProject(app, host, project, false));

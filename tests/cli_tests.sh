@@ -104,7 +104,7 @@ check export-sarif 0 "" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.v
 if grep -q '"version": "2.1.0"' "$work/dead.sarif" && grep -q '"fullyQualifiedName": "modUtil.ShoutText"' "$work/dead.sarif" &&
    tail -c 2 "$work/dead.sarif" | grep -q '}'; then passed=$((passed + 1)); else echo "FAIL export-sarif-content"; failed=$((failed + 1)); fi
 cp -r "$src/examples/sample" "$work/sample-copy"
-check export-sarif-over-source 1 "could not be exported to $work/sample-copy/Sample.vbp: it is one of the project's files" -- "$exe" --ini "$ini" /P "$work/sample-copy/Sample.vbp" --export-sarif "$work/sample-copy/Sample.vbp"
+check export-sarif-over-source 1 "a file of the project: $work/sample-copy/Sample.vbp was not written" -- "$exe" --ini "$ini" /P "$work/sample-copy/Sample.vbp" --export-sarif "$work/sample-copy/Sample.vbp"
 if cmp -s "$src/examples/sample/Sample.vbp" "$work/sample-copy/Sample.vbp"; then passed=$((passed + 1)); else echo "FAIL export-sarif-over-source: the project file changed"; failed=$((failed + 1)); fi
 check export-sarif-full-disk 1 "could not be exported to /dev/full: No space left on device" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --export-sarif /dev/full
 check export-sarif-needs-project 2 "needs a project" -- "$exe" --export-sarif "$work/x.sarif"

@@ -33,8 +33,8 @@ struct CommandLine {
   std::string List;      // /L, --list
   std::vector<std::string> RegistryFiles;  // --registry, each in the order given
   std::string ExportJson;  // --export-json: where the /P run writes its items as JSON
-  std::string ExportSarif;  // --export-sarif: where it writes its unreferenced items as SARIF
   int Jobs = 1;          // --jobs: the projects of a list run in up to this many processes
+  std::string ExportSarif;  // --export-sarif: where it writes its unreferenced items as SARIF
   bool Help = false;     // --help, -h, /?
   bool Version = false;  // --version
   bool Timings = false;  // --timings: the seconds of each pass to standard error

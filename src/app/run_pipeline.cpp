@@ -133,8 +133,9 @@ void UnattendedSequence(App& app, Host& host, const Project& project, const Name
     });
   if (!app.command_line.ExportSarif.empty())
     Timed(app, "ExportSarif", [&] {
-      if (ExportAnalysisSarif(app, host, project, tables, app.command_line.ExportSarif))
-        app.ExportWritten = true;
+      if (NotASourceFile(host, project, app.command_line.ExportSarif, "export") &&
+          ExportAnalysisSarif(app, host, project, tables, app.command_line.ExportSarif))
+        app.SarifWritten = true;
       else
         app.RunFailed = true;
     });
@@ -255,6 +256,7 @@ RunPlan PlanRun(App& app, const Project& project) {
 bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) {
   app.RunFailed = false;
   app.ExportWritten = false;
+  app.SarifWritten = false;
   if (project.CodeFileCount == 0) {
     Beep(app, host);
     // Interactively the beep says it; a run that asks nothing says why it

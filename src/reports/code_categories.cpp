@@ -192,42 +192,41 @@ std::string CountCell(std::int64_t count, std::int64_t whole) {
 std::string CatCode(App& app, Host& host, const Project& project, ReportOutput& out) {
   const Options& o = app.options;
   std::string text;
-  ReportTable table;
   const StepResult result = RunStep(app, host, "CatCode", [&] {
     text = UnderlineTitle(o, "\xA7 " + project.Spec.FileName + " LINES OF CODE BY CATEGORY") + CrLf;
     CodeCategoryGrid grid;
     if (!AnalyzeCode(app, host, project, grid)) return;
 
-    table = ReportTable{};
-    table.Heading.assign(2, std::vector<std::string>(ccTotal + 1));
-    table.Heading[0][0] = "File";
-    table.Heading[1][0] = "Name";
+    TableLayout layout;
+    layout.Headings.assign(2, TableRow(ccTotal + 1));
+    layout.Headings[0][0] = "File";
+    layout.Headings[1][0] = "Name";
     for (int c = ccFormDefine; c <= ccTotal; ++c) {
       const std::string& name = app.vocabulary.CodeCategoryNames[static_cast<std::size_t>(c)];
       const std::size_t blank = name.rfind(' ');
-      table.Heading[0][c] = name.substr(0, blank);
-      if (blank != std::string::npos) table.Heading[1][c] = name.substr(blank + 1);
+      layout.Headings[0][static_cast<std::size_t>(c)] = name.substr(0, blank);
+      if (blank != std::string::npos) layout.Headings[1][static_cast<std::size_t>(c)] = name.substr(blank + 1);
     }
-    table.NumberColumn.assign(ccTotal + 1, true);
-    table.NumberColumn[0] = false;
-    table.ContinuedTitle = " LINES OF CODE BY CATEGORY (cont)";
+    layout.IsNumber = [](int column) { return column > 0; };
+    layout.Spread = ccTotal + 1;
+    layout.ContinuedTitle = " LINES OF CODE BY CATEGORY (cont)";
 
     const std::int64_t project_total = grid.back()[ccTotal];
     auto row = [&](std::string name, const CodeCounts& counts) {
-      std::vector<std::string> cells{std::move(name)};
+      TableRow cells{std::move(name)};
       for (int c = ccFormDefine; c < ccTotal; ++c) cells.push_back(CountCell(counts[c], counts[ccTotal]));
       cells.push_back(CountCell(counts[ccTotal], project_total));
       return cells;
     };
     const std::size_t name_width = static_cast<std::size_t>(std::max(project.MaxNameLength, 0));
+    std::vector<TableRow> rows;
     for (int i = 1; i <= project.CodeFileCount; ++i) {
       const FileSpec& spec = project.Entries[static_cast<std::size_t>(i)].Spec;
       std::string name = spec.BaseName;
       if (name.size() < name_width) name.append(name_width - name.size(), ' ');
-      table.Rows.push_back(row(name + "." + spec.Ext, grid[static_cast<std::size_t>(i)]));
+      rows.push_back(row(name + "." + spec.Ext, grid[static_cast<std::size_t>(i)]));
     }
-    table.Totals = row("Project", grid.back());
-    LayOutTable(o, table, text, out);
+    WriteTable(o, layout, rows, row("Project", grid.back()), text, out);
     text += CrLf2;
   });
   if (result != StepResult::Done || app.AbortFlag) return "";

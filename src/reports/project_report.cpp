@@ -306,7 +306,7 @@ namespace {
 
 enum DetailColumn { colName, colDate, colType, colFmt, colOE, colBytes, colLines, colProcs, colCtrls, colPublic, colInUse };
 constexpr int kDetailColumns = 11;
-using DetailRow = std::vector<std::string>;
+using DetailRow = TableRow;
 
 bool IsNumberColumn(int c) { return c >= colBytes && c <= colCtrls; }
 
@@ -387,16 +387,12 @@ std::string PrjFileDetails(App& app, Host& host, const Project& project, const N
   totals[colPublic] = any_public ? "Yes" : "No";
 
   std::string text = UnderlineTitle(o, "\xA7 " + project.Spec.FileName + " FILE DETAILS") + CrLf;
-  ReportTable table;
-  table.Heading = {heading};
-  table.Rows = std::move(rows);
-  table.Totals = std::move(totals);
-  for (int c = 0; c < kDetailColumns; ++c) {
-    table.NumberColumn.push_back(IsNumberColumn(c));
-    table.Absent.push_back(c == colFmt && !vb3);
-  }
-  table.ContinuedTitle = " FILE DETAILS (cont)";
-  LayOutTable(o, table, text, out);
+  TableLayout layout;
+  layout.Headings = {heading};
+  layout.IsNumber = [](int c) { return IsNumberColumn(c); };
+  layout.Spread = kDetailColumns;
+  layout.ContinuedTitle = " FILE DETAILS (cont)";
+  WriteTable(o, layout, rows, totals, text, out);
   text += CrLf + o.MarginText + "*OE = Option Explicit" + CrLf;
 
   // The target executables.

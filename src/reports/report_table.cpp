@@ -1,118 +1,87 @@
-// Report tables laid out in columns (see report_table.h).
+// The report's tables of files (see report_table.h).
 #include "reports/report_table.h"
 
 #include <algorithm>
 
 #include "app/app_state.h"
 #include "reports/report_layout.h"
+#include "reports/report_text.h"
 
 namespace tlx {
 
-namespace {
-
-constexpr std::size_t kRowsBeforeRepeat = 20;
-
-// text in a field of width characters: filled with blanks, cut when longer.
-void AppendLeft(std::string& line, std::string_view text, std::size_t width) {
-  const std::size_t used = std::min(text.size(), width);
-  line.append(text.substr(0, used));
-  line.append(width - used, ' ');
-}
-void AppendRight(std::string& line, std::string_view text, std::size_t width) {
-  const std::size_t used = std::min(text.size(), width);
-  line.append(width - used, ' ');
-  line.append(text.substr(0, used));
-}
-
-const std::string& CellOf(const std::vector<std::string>& row, std::size_t column) {
-  static const std::string empty;
-  return column < row.size() ? row[column] : empty;
-}
-
-}  // namespace
-
-void LayOutTable(const Options& o, const ReportTable& table, std::string& text, ReportOutput& out) {
-  std::size_t columns = table.Totals.size();
-  for (const auto& row : table.Heading) columns = std::max(columns, row.size());
-  for (const auto& row : table.Rows) columns = std::max(columns, row.size());
-  if (columns == 0) return;
-  auto absent = [&](std::size_t c) { return c < table.Absent.size() && table.Absent[c]; };
-  auto number = [&](std::size_t c) { return c < table.NumberColumn.size() && table.NumberColumn[c]; };
-
-  std::vector<std::size_t> width(columns, 0);
-  auto widen = [&](const std::vector<std::string>& row) {
-    for (std::size_t c = 0; c < row.size(); ++c)
-      if (!absent(c)) width[c] = std::max(width[c], row[c].size() + 2);
+void WriteTable(const Options& o, const TableLayout& layout, const std::vector<TableRow>& rows,
+                const TableRow& totals, std::string& text, ReportOutput& out) {
+  const std::size_t columns = totals.size();
+  std::vector<std::size_t> widths(columns, 0);
+  auto measure = [&](const TableRow& row) {
+    for (std::size_t c = 0; c < columns && c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size() + 2);
   };
-  for (const auto& row : table.Heading) widen(row);
-  for (const auto& row : table.Rows) widen(row);
-  widen(table.Totals);
+  for (const TableRow& row : layout.Headings) measure(row);
+  for (const TableRow& row : rows) measure(row);
+  measure(totals);
+  // An empty column (one the table does not have) has no width of its own.
   for (std::size_t c = 0; c < columns; ++c)
-    if (!absent(c)) width[c] = std::max<std::size_t>(width[c], 2);
+    if (widths[c] == 2) {
+      bool empty = true;
+      for (const TableRow& row : layout.Headings) empty = empty && (c >= row.size() || row[c].empty());
+      if (empty) widths[c] = 0;
+    }
 
   const std::size_t text_cols = static_cast<std::size_t>(std::max(0, o.TextCols));
   std::size_t fitting = 0, sum = 0;
-  while (fitting < columns && sum + width[fitting] <= text_cols) sum += width[fitting++];
-  std::size_t spare = 0;
-  std::vector<std::vector<std::size_t>> parts;
+  while (fitting < columns && sum + widths[fitting] <= text_cols) sum += widths[fitting++];
+  std::size_t spread = 0;
   if (fitting == columns) {
-    spare = (text_cols - sum) / columns;
-    for (std::size_t& w : width) w += spare;
-    parts.emplace_back();
-    for (std::size_t c = 0; c < columns; ++c) parts.back().push_back(c);
-  } else {
-    parts.resize(2);
-    parts[0].push_back(0);
-    parts[1].push_back(0);
-    for (std::size_t c = 1; c < columns; ++c) parts[c < fitting ? 0 : 1].push_back(c);
+    spread = (text_cols - sum) / static_cast<std::size_t>(std::max(1, layout.Spread));
+    for (std::size_t& w : widths) w += spread;
   }
+  const std::string blanks(spread, ' ');
 
-  const std::string blanks(spare, ' ');
-  const std::size_t rule_width = o.RuleLine.size() >= CrLf.size() ? o.RuleLine.size() - CrLf.size() : 0;
-  for (std::size_t part = 0; part < parts.size(); ++part) {
-    const std::vector<std::size_t>& cols = parts[part];
-    std::string line;
-    auto row_line = [&](const std::vector<std::string>& row, bool heading) {
-      line = o.MarginText;
-      for (const std::size_t c : cols) {
-        const std::string& cell = CellOf(row, c);
-        if (heading || !number(c)) {
-          AppendLeft(line, blanks + cell, width[c]);
-        } else {
-          AppendRight(line, cell, width[c] >= 2 ? width[c] - 2 : 0);
-          line += "  ";
-        }
-      }
-      text += line;
-      text += CrLf;
-    };
-    // As much of the rule as the line above is long.
-    auto underline = [&] {
-      text += line.size() > rule_width ? o.RuleLine : o.RuleLine.substr(0, line.size());
-      text += CrLf;
-    };
-    auto headings = [&] {
-      for (const auto& row : table.Heading) row_line(row, true);
-      underline();
-    };
-    auto flush = [&] {
-      if (text.size() > kReportFlushSize) {
-        out.Write(text);
-        text.clear();
-      }
-    };
-
-    if (part > 0) text += CrLf2 + UnderlineTitle(o, table.ContinuedTitle) + CrLf;
-    headings();
-    for (const auto& row : table.Rows) {
-      row_line(row, false);
-      flush();
+  auto line = [&](const std::vector<std::size_t>& part, const TableRow& row, bool heading) {
+    std::string l = o.MarginText;
+    for (std::size_t c : part) {
+      const std::string& cell = c < row.size() ? row[c] : std::string();
+      if (!heading && layout.IsNumber(static_cast<int>(c)))
+        l += RightAligned(cell, widths[c] >= 2 ? widths[c] - 2 : 0) + "  ";
+      else
+        l += Field(blanks + cell, widths[c]);
     }
-    if (!table.Rows.empty()) underline();
-    if (table.Rows.size() > kRowsBeforeRepeat) headings();
-    row_line(table.Totals, false);
-    flush();
-  }
+    return l;
+  };
+  auto rule_under = [&](const std::string& above) {
+    const std::size_t rule = o.RuleLine.size() >= 2 ? o.RuleLine.size() - 2 : 0;
+    return o.RuleLine.substr(0, std::min(above.size(), rule)) + CrLf;
+  };
+  auto write_part = [&](const std::vector<std::size_t>& part) {
+    std::string last;
+    auto headings = [&] {
+      for (const TableRow& row : layout.Headings) {
+        last = line(part, row, true);
+        text += last + CrLf;
+      }
+      text += rule_under(last);
+    };
+    headings();
+    for (const TableRow& row : rows) {
+      last = line(part, row, false);
+      text += last + CrLf;
+    }
+    if (!rows.empty()) text += rule_under(last);
+    if (rows.size() > 20) headings();
+    text += line(part, totals, false) + CrLf;
+    if (text.size() > kReportFlushSize) {
+      out.Write(text);
+      text.clear();
+    }
+  };
+
+  std::vector<std::size_t> first, second;
+  for (std::size_t c = 0; c < columns; ++c) (c < std::max<std::size_t>(fitting, 1) ? first : second).push_back(c);
+  write_part(first);
+  if (second.empty()) return;
+  second.insert(second.begin(), 0);
+  text += CrLf2 + UnderlineTitle(o, layout.ContinuedTitle) + CrLf;
+  write_part(second);
 }
 
 }  // namespace tlx

@@ -1,61 +1,44 @@
-// Report tables laid out in columns: the file details table and the lines
-// of code by category share this layout.
+// The report's tables of files: the file details and the lines of code by
+// category share one layout.
 //
-// A table has one or more heading rows, a row per file and a totals row,
-// all with the same number of cells. Each column is as wide as its longest
-// cell (over every row) plus 2. The columns are added from the first while
-// they fit into TextCols:
+// A table has one or more heading rows, one row per file and a totals row.
+// Each column is as wide as its longest cell plus 2. The columns are added
+// from the first while they fit in TextCols; when all fit, the spare width
+// is shared out (the integer part of the spare width divided by Spread, the
+// same for every column) and the table is written in one part. Otherwise
+// it is written in two parts: the first column and those that fit, then
+// under the continuation title the first column again and all the others.
 //
-//   - all fit: the spare width s = (TextCols - sum of widths) / columns
-//     (whole characters) is added to every column, and the table is written
-//     in one part;
-//   - not all fit: s is 0 and the table is written in two parts, the first
-//     with the first column and the columns that fit, the second with the
-//     first column and the rest, after two empty lines and the underlined
-//     continuation title.
+// Text cells (the headings and the text columns) begin with the shared-out
+// blanks and stand on the left of their column; number cells stand on the
+// right of width - 2, followed by two blanks. A rule as long as the line
+// above it (at most the report's rule) follows the last heading row and the
+// last file row; with more than 20 files the heading rows and their rule
+// come again before the totals.
 //
-// Each line is MarginText and the cells. A text cell (every heading cell,
-// and the cells of text columns) is s blanks and its text, left-aligned in
-// the column's width (filled with blanks, cut when longer); a number cell
-// is its text right-aligned in the width less 2, followed by two blanks.
-// Under the last heading row and under the last file row comes an
-// underline: as many characters of RuleLine as the line above has (the
-// whole rule, its line break included, under a longer line). With more than
-// 20 file rows the heading rows and one underline come again just before
-// the totals row.
-//
-//      File     Form    Declar-      ...
-//      Name     define  ations
-//      ==========================
-//      Main.frm      12       3
-//      ...
-//      ==========================
-//      Project       40      17
-//
-// The text is handed to the report file whenever it has grown past
-// kReportFlushSize characters after a row.
+// The text grows in `text`; after each part, text longer than
+// kReportFlushSize goes to the report file and starts again empty.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "reports/report_output.h"
 
 namespace tlx {
 
-struct Options;
+using TableRow = std::vector<std::string>;
 
-struct ReportTable {
-  std::vector<std::vector<std::string>> Heading;  // heading rows, top first
-  std::vector<std::vector<std::string>> Rows;     // one per file
-  std::vector<std::string> Totals;                // the last row
-  std::vector<bool> NumberColumn;                 // true: right-aligned cells in file and totals rows
-  std::vector<bool> Absent;                       // true: the column has no width of its own (may be empty)
-  std::string ContinuedTitle;                     // the underlined title before the second part
+struct TableLayout {
+  std::vector<TableRow> Headings;
+  std::function<bool(int column)> IsNumber;
+  int Spread = 1;              // the spare width is divided by this
+  std::string ContinuedTitle;  // the title of the second part
 };
 
-// Appends the table's lines to text (each ending in CrLf), handing text to
-// out as it grows (see above).
-void LayOutTable(const Options& options, const ReportTable& table, std::string& text, ReportOutput& out);
+void WriteTable(const Options& options, const TableLayout& layout, const std::vector<TableRow>& rows,
+                const TableRow& totals, std::string& text, ReportOutput& out);
 
 }  // namespace tlx

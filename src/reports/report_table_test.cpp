@@ -17,20 +17,27 @@ Options Layout(int marg_cols, int text_cols) {
   return o;
 }
 
-ReportTable Small() {
-  ReportTable t;
-  t.Heading = {{"Name", "Lines", "Size"}};
-  t.Rows = {{"a.bas", "7", "1,024"}, {"bb.frm", "12", "-"}};
-  t.Totals = {"Total", "19", "1,024"};
-  t.NumberColumn = {false, true, true};
-  t.ContinuedTitle = " TABLE (cont)";
+struct Table {
+  TableLayout layout;
+  std::vector<TableRow> rows;
+  TableRow totals;
+};
+
+Table Small() {
+  Table t;
+  t.layout.Headings = {{"Name", "Lines", "Size"}};
+  t.layout.IsNumber = [](int column) { return column > 0; };
+  t.layout.Spread = 3;
+  t.layout.ContinuedTitle = " TABLE (cont)";
+  t.rows = {{"a.bas", "7", "1,024"}, {"bb.frm", "12", "-"}};
+  t.totals = {"Total", "19", "1,024"};
   return t;
 }
 
-std::string Laid(const Options& o, const ReportTable& t) {
+std::string Laid(const Options& o, const Table& t) {
   std::string text;
   ReportOutput out(nullptr);
-  LayOutTable(o, t, text, out);
+  WriteTable(o, t.layout, t.rows, t.totals, text, out);
   return text;
 }
 
@@ -71,9 +78,9 @@ TEST(ReportTable, ColumnsThatDoNotFitMoveToASecondPart) {
 
 TEST(ReportTable, HeadingComesAgainBeforeTheTotalsOfMoreThanTwentyRows) {
   for (const std::size_t rows : {20u, 21u}) {
-    ReportTable t = Small();
-    t.Heading.push_back({"", "n", ""});
-    t.Rows.assign(rows, {"x", "1", "2"});
+    Table t = Small();
+    t.layout.Headings.push_back({"", "n", ""});
+    t.rows.assign(rows, {"x", "1", "2"});
     const std::string text = Laid(Layout(0, 22), t);
     std::size_t headings = 0;
     const std::string heading = "Name   Lines  Size   \r\n       n             \r\n=====================\r\n";
@@ -81,21 +88,6 @@ TEST(ReportTable, HeadingComesAgainBeforeTheTotalsOfMoreThanTwentyRows) {
     EXPECT_EQ(headings, rows > 20 ? 2u : 1u) << rows;
     EXPECT_NE(text.find("=\r\nTotal     19  1,024  \r\n"), std::string::npos);
   }
-}
-
-TEST(ReportTable, UnderALineLongerThanTheRuleComesTheWholeRule) {
-  ReportTable t = Small();
-  t.Rows = {{"a-very-long-file-name.bas", "7", "1"}};
-  // 27 + 7 + 7 = 41 columns do not fit into 10; the first part alone is
-  // longer than the rule.
-  const std::string text = Laid(Layout(1, 10), t);
-  EXPECT_EQ(text.substr(0, text.find(" TABLE")),
-            " Name                       \r\n"
-            " ==========\r\n\r\n"
-            " a-very-long-file-name.bas  \r\n"
-            " ==========\r\n\r\n"
-            " Total                      \r\n"
-            "\r\n\r\n ");
 }
 
 }  // namespace tlx

@@ -19,6 +19,12 @@ inline void AppendLeftAligned(std::string& out, const std::string& text, std::si
 inline std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
+// text in a field of exactly width characters: filled with blanks, or cut.
+inline std::string Field(const std::string& text, std::size_t width) {
+  std::string field = text.substr(0, width);
+  field.resize(width, ' ');
+  return field;
+}
 inline std::string RightTrimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
