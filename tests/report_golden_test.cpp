@@ -51,7 +51,7 @@ class SampleReportTest : public test::AnalysedProjectFixture {
   // Every section, every item listed, every cross-reference.
   void EverySection() {
     Options& o = app.options;
-    o.ProjectFileSummary = o.ProjectFileDetails = 1;
+    o.ProjectFileSummary = o.ProjectFileDetails = o.CodeByCatInfo = 1;
     o.ProjectSection = 2 | 4 | 8 | 16;
     o.ModuleSection = o.LocalSection = 1 | 2 | 4 | 8 | 16;
     for (auto& kind : o.ReportItems.Cells)

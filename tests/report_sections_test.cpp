@@ -144,7 +144,7 @@ class ReportSectionsTest : public test::AnalysedProjectFixture {
   }
   void EverySection() {
     Options& o = app.options;
-    o.ProjectFileSummary = o.ProjectFileDetails = 1;
+    o.ProjectFileSummary = o.ProjectFileDetails = o.CodeByCatInfo = 1;
     o.ProjectSection = 2 | 4 | 8 | 16;
     o.ModuleSection = o.LocalSection = 1 | 2 | 4 | 8 | 16;
   }

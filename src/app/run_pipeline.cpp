@@ -103,9 +103,6 @@ void UnattendedReport(App& app, Host& host, const Project& project, const NameTa
     return;
   }
   ListLine(app, host, plan.ReportPath + " report file created.", 2);
-  std::string left_out;
-  for (const std::string& name : SectionsLeftOut(app.options)) left_out += (left_out.empty() ? "" : ", ") + name;
-  if (!left_out.empty()) ListLine(app, host, "Not in this version, left out of the report: " + left_out + ".", 2);
 }
 
 // False, having said so, when an output at path would replace a file of

@@ -12,6 +12,7 @@
 #include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/status.h"
+#include "reports/code_categories.h"
 #include "reports/control_section.h"
 #include "reports/cross_reference.h"
 #include "reports/procedure_report.h"
@@ -104,12 +105,6 @@ std::string NumberedReportName(const std::string& path) {
   }
 }
 
-std::vector<std::string> SectionsLeftOut(const Options& o) {
-  std::vector<std::string> names;
-  if (o.CodeByCatInfo) names.push_back("code by category");
-  return names;
-}
-
 bool ComposeReport(App& app, Host& host, const Project& project, const NameTables& tables, const std::string& path,
                    std::time_t now) {
   Options& o = app.options;
@@ -181,6 +176,13 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
       if (!yield_check()) return;
     }
     progress(0.10);
+    if (o.CodeByCatInfo) {
+      if (!step([&] {
+            const std::string text = CatCode(app, host, project, out);
+            if (!text.empty()) out.Print(text);
+          }))
+        return;
+    }
     if (app.AbortFlag) return;
     progress(0.15);
     SetRoutine(app, host, "");

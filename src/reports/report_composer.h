@@ -32,7 +32,7 @@
 // sections (FileReport), then, when LocalSection asks for any part and the
 // file has procedures, the title "<file> PROCEDURE ANALYSIS" and each of its
 // procedures in file order (ProcedureReport); the progress moves from 25% to
-// 100% file by file. The lines of code by category are not written yet.
+// 100% file by file.
 //
 // The abort flag is looked at between the steps (after steps 1, 2 and 4
 // only when Yield is on, when the composer also pauses). An error inside a
@@ -88,9 +88,5 @@ std::string NumberedReportName(const std::string& path);
 // report's time. True when every selected section was written.
 bool ComposeReport(App& app, Host& host, const Project& project, const NameTables& tables, const std::string& path,
                    std::time_t now);
-
-// The sections the report options ask for that this version does not
-// write: the lines of code by category.
-std::vector<std::string> SectionsLeftOut(const Options& options);
 
 }  // namespace tlx
