@@ -1,6 +1,6 @@
 // Projects past the sizes the tables were once built for: more user-defined
 // types, enums and external classes than the data-type codes of one kind once
-// had room for.
+// had room for, and a procedure with a hundred thousand labels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,30 @@ namespace tlx {
 
 namespace {
 
-class ManyTypesTest : public test::AnalysedProjectFixture, public ::testing::WithParamInterface<int> {
+class LargeProjectTest : public test::AnalysedProjectFixture {
+ protected:
+  // Reads and analyses the project p/name.vbp of the test's directory.
+  void Analyse(const std::string& name) {
+    project.Spec.Path = dir / ("p/" + name + ".vbp");
+    ASSERT_TRUE(GetVBProject(app, host, project, false));
+    SelectAnalysisMode(app.options, project);
+    ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
+  }
+  template <class Record>
+  const Record& Item(const std::vector<Record>& table, std::string_view name) {
+    const int k = Find(table, name);
+    return table[static_cast<std::size_t>(k)];
+  }
+  template <class Record>
+  int Find(const std::vector<Record>& table, std::string_view name) {
+    for (std::size_t k = table.size(); k-- > 1;)
+      if (table[k].Name == name) return static_cast<int>(k);
+    ADD_FAILURE() << "no item " << name;
+    return 0;
+  }
+};
+
+class ManyTypesTest : public LargeProjectTest, public ::testing::WithParamInterface<int> {
  protected:
   // Types.bas declares n Types (each with one member, the last one's typed by
   // the last Enum) and n Enums; Main.bas
@@ -43,27 +66,12 @@ class ManyTypesTest : public test::AnalysedProjectFixture, public ::testing::Wit
                     "Type=Exe\r\nModule=Types; Types.bas\r\nModule=Main; Main.bas\r\nStartup=\"Sub Main\"\r\n"
                     "Name=\"Many\"\r\n");
   }
-  template <class Record>
-  const Record& Item(const std::vector<Record>& table, std::string_view name) {
-    const int k = Find(table, name);
-    return table[static_cast<std::size_t>(k)];
-  }
-  template <class Record>
-  int Find(const std::vector<Record>& table, std::string_view name) {
-    for (std::size_t k = table.size(); k-- > 1;)
-      if (table[k].Name == name) return static_cast<int>(k);
-    ADD_FAILURE() << "no item " << name;
-    return 0;
-  }
 };
 
 TEST_P(ManyTypesTest, EveryItemKeepsItsKind) {
   const int n = GetParam();
   WriteProject(n);
-  project.Spec.Path = dir / "p/Many.vbp";
-  ASSERT_TRUE(GetVBProject(app, host, project, false));
-  SelectAnalysisMode(app.options, project);
-  ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
+  Analyse("Many");
   ASSERT_EQ(project.ItemCounts[icTypeDefs], n);
   ASSERT_EQ(project.ItemCounts[icEnums], n);
 
@@ -81,6 +89,22 @@ TEST_P(ManyTypesTest, EveryItemKeepsItsKind) {
   EXPECT_EQ(DataTypeName(project, tables, Item(tables.VariableTable, "gx" + last).DataType), "Ext" + last);
   EXPECT_NE(Item(tables.VariableTable, "gx" + last).RefCount, 0);
   EXPECT_EQ(Item(tables.VariableTable, "gx" + before).RefCount, 0);
+}
+
+// A label jumped to is referenced and one never jumped to is not, however
+// many labels the procedure has.
+TEST_F(LargeProjectTest, HundredThousandLabelsInOneProcedure) {
+  const int n = 100000;
+  std::string main = "Attribute VB_Name = \"Main\"\r\nSub Main()\r\n  GoTo L" + std::to_string(n) + "\r\n";
+  main.reserve(static_cast<std::size_t>(n) * 20);
+  for (int k = 1; k <= n; ++k) main += "L" + std::to_string(k) + ": x = " + std::to_string(k % 7) + "\r\n";
+  main += "End Sub\r\n";
+  test::WriteFile(dir / "p/Main.bas", main);
+  test::WriteFile(dir / "p/Labels.vbp", "Type=Exe\r\nModule=Main; Main.bas\r\nStartup=\"Sub Main\"\r\n");
+  Analyse("Labels");
+  EXPECT_EQ(project.ItemCounts[icLabels], n);
+  EXPECT_NE(Item(tables.LabelTable, "L" + std::to_string(n)).RefCount, 0);
+  EXPECT_EQ(Item(tables.LabelTable, "L" + std::to_string(n - 1)).RefCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ManyTypesTest, ::testing::Values(10001, 100000),
