@@ -301,6 +301,7 @@ bool ProjectReader::Run() {
   SplitPath(p_.Spec);
   Progress(" Reading " + p_.Spec.FileName + "...");
   if (!FileExists(p_.Spec.Path)) return Fail(Failure::MissingProject, p_.Spec.Path);
+  if (p_.Spec.Size > kMaxCodeFileSize) return Fail(Failure::TooLarge, p_.Spec.Path);
 
   FileHandle file = MyOpen(app_, host_, p_.Spec.Path, OpenMode::Input);
   if (!file) {

@@ -70,10 +70,10 @@ namespace tlx {
 struct App;
 
 // The largest code file the analysis reads: its offsets are 32-bit. A form,
-// class, module or other code file above it is refused when the project is
-// read ("<path> is larger than 2 GiB: Can't continue!", reported like a
-// missing entry); other files and the project's totals are counted in 64
-// bits.
+// class, module or other code file above it, and a project file above it
+// (whose lines are numbered in 32 bits), is refused when the project is read
+// ("<path> is larger than 2 GiB: Can't continue!", reported like a missing
+// entry); other files and the project's totals are counted in 64 bits.
 constexpr std::int64_t kMaxCodeFileSize = 0x7FFFFFFF;
 
 // Fills Dir, BaseName, Ext, FileName, Modified and Size of spec from its

@@ -627,7 +627,7 @@ TEST_F(ProjectReaderTest, BadInput) {
 
 // Sizes above 2 GiB (sparse files, nothing written to disk): a custom control
 // of 3 GiB is counted in full, in its entry and in the project's total; a
-// code file above 2 GiB is refused by name.
+// code file or a project file above 2 GiB is refused by name.
 TEST_F(ProjectReaderTest, FilesAboveTwoGiB) {
   const std::int64_t three_gib = 3ll << 30;
   WriteFile(root + "/p/Main.bas", "Attribute VB_Name = \"Main\"\r\n");
@@ -646,6 +646,13 @@ TEST_F(ProjectReaderTest, FilesAboveTwoGiB) {
   EXPECT_EQ(project.CodeFileCount, 0);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].Text, root + "/p/Vast.bas is larger than 2 GiB: Can't continue!");
+
+  const std::string vast_project = WriteProject("Vast.mak", "Main.bas\r\n");
+  fs::resize_file(vast_project, static_cast<std::uintmax_t>(kMaxCodeFileSize) + 1);
+  host = ScriptedHost();
+  EXPECT_FALSE(Read(vast_project));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].Text, vast_project + " is larger than 2 GiB: Can't continue!");
 }
 
 TEST_F(ProjectReaderTest, FailureReports) {
