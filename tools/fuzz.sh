@@ -27,6 +27,9 @@ case "${1:-}" in
     seconds=${3:?seconds}
     shift 3
     mkdir -p "$build/corpus/$target" "$build/seeds/$target" "$build/findings/$target"
+    # The files a target writes for each input go to memory where it can:
+    # the options file is saved with fsync, which would set the pace.
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
     TLX_FUZZ_SEED_DIR="$build/seeds/$target" "$build/tlx_fuzz_$target" \
       -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$target/" "$@" "$build/corpus/$target" "$build/seeds/$target"
