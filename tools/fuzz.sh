@@ -30,7 +30,20 @@ case "${1:-}" in
     # The files a target writes for each input go to memory where it can:
     # the options file is saved with fsync, which would set the pace.
     if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-    TLX_FUZZ_SEED_DIR="$build/seeds/$target" "$build/tlx_fuzz_$target" \
+    # The analysis mutates VB code best with VB's words at hand: the reserved
+    # words and the statements that shape a file.
+    dict=()
+    if [ "$target" = analysis ]; then
+      {
+        cut -d' ' -f1 data/ResWords.lst | sed 's/.*/"&"/'
+        printf '"%s"\n' ' _\x0d\x0a' '\x0d\x0a' '\x0c' 'VERSION 5.00' 'Begin VB.' 'BeginProperty ' \
+          'EndProperty' 'End\x0d\x0a' 'Attribute VB_Name = ' '#If ' '#Else' '#End If' '#Const ' 'Sub ' 'End Sub' \
+          'Function ' 'End Function' 'Property Get ' 'End Property' 'Type ' 'End Type' 'Enum ' 'End Enum' \
+          'Private ' 'Public ' 'Dim ' ' As ' 'With ' 'End With' 'GoTo ' 'GoSub ' ': ' '.' '!' "'" 'Rem '
+      } >"$build/analysis.dict"
+      dict=(-dict="$build/analysis.dict")
+    fi
+    TLX_FUZZ_SEED_DIR="$build/seeds/$target" "$build/tlx_fuzz_$target" "${dict[@]}" \
       -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$target/" "$@" "$build/corpus/$target" "$build/seeds/$target"
     ;;
