@@ -17,6 +17,9 @@ mkdir -p "$TEMP"
 passed=0
 failed=0
 
+pass() { passed=$((passed + 1)); }
+fail() { echo "FAIL $1"; failed=$((failed + 1)); }
+
 check() {  # check NAME EXPECTED_STATUS PATTERN -- COMMAND...
   local name=$1 want=$2 pattern=$3
   shift 4
@@ -49,7 +52,10 @@ check sample-verdicts 0 "^  Procedures: [0-9][0-9]*, unreferenced [0-9][0-9]*$" 
 check sample-progress 0 "^ Querying the Registry...$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 # --timings adds the seconds of every analysis pass after the run.
 check sample-timings 0 "^  ReadRoutines  *[0-9]*\.[0-9]*$" -- "$exe" --ini "$ini" --timings /P "$src/examples/sample/Sample.vbp"
-check vb3-make-file 0 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"
+check vb3-make-file 1 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"
+# By default the new project would go to the Temp directory, which holds the
+# text copies of its binary forms: the code step is refused, and so the run fails.
+if grep -q "temp is currently set as the temp directory" <<<"$("$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK" 2>&1 >/dev/null)"; then pass; else fail "vb3-code-refused"; fi
 check missing-entry 1 "^Project file .*/frmGone.frm doesn't exist!$" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/missing/Broken.vbp"
 printf 'Type=Exe\r\nMZ\220\000\003' > "$work/binary.vbp"
 check not-a-project 1 "binary.vbp is not a project file." -- "$exe" --ini "$ini" /P "$work/binary.vbp"
@@ -85,6 +91,159 @@ check export-json 0 "" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vb
 if grep -q '"schema": 1' "$work/items.json" && grep -q '"name": "ShoutText"' "$work/items.json"; then passed=$((passed + 1)); else echo "FAIL export-json-content"; failed=$((failed + 1)); fi
 check export-json-full-disk 1 "could not be exported to /dev/full: No space left on device" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --export-json /dev/full
 check export-json-needs-project 2 "needs a project" -- "$exe" --export-json "$work/x.json"
+
+
+# --- Unattended runs that fail say why on standard error and exit 1 ---
+
+# The bytes of every file under a directory, to show that a run left them alone.
+tree_hash() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum) | sha256sum; }
+# A fresh copy of the sample project in $work/$1.
+sample_copy() { rm -rf "${work:?}/$1"; mkdir -p "$work/$1"; cp "$src"/examples/sample/* "$work/$1/"; }
+# check_err NAME EXPECTED_STATUS PATTERN -- COMMAND...: like check, but the
+# pattern must be on standard error.
+check_err() {
+  local name=$1 want=$2 pattern=$3
+  shift 4
+  local status
+  "$@" >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  if [ "$status" -ne "$want" ]; then
+    echo "FAIL $name: exit status $status, expected $want"; sed 's/^/    /' "$work/out.txt" "$work/err.txt"
+    failed=$((failed + 1))
+  elif ! grep -q -- "$pattern" "$work/err.txt"; then
+    echo "FAIL $name: standard error lacks '$pattern'"; sed 's/^/    /' "$work/err.txt"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+# check_untouched NAME DIR HASH: the run left every file of DIR as it was.
+check_untouched() { if [ "$(tree_hash "$2")" = "$3" ]; then pass; else fail "$1: the sources changed"; fi; }
+
+# Projects that cannot be read, also with --no-stop (ask nothing, say all).
+sample_copy broken && rm "$work/broken/modUtil.bas"
+h=$(tree_hash "$work/broken")
+check_err nostop-missing-entry 1 "Project file $work/broken/modUtil.bas doesn't exist!" -- "$exe" --ini "$ini" --no-stop /P "$work/broken/Sample.vbp"
+check_untouched nostop-missing-entry "$work/broken" "$h"
+check_err nostop-not-a-project 1 "binary.vbp is not a project file." -- "$exe" --ini "$ini" --no-stop /P "$work/binary.vbp"
+printf '\377\376T\000y\000p\000e\000=\000E\000x\000e\000\r\000\n\000' > "$work/utf16.vbp"
+check_err utf16-project 1 "utf16.vbp is not a project file." -- "$exe" --ini "$ini" --no-stop /P "$work/utf16.vbp"
+printf '\276\001VB1' > "$work/vb1.mak"
+check_err vb1-project 1 "vb1.mak is a VB 1.0 Project." -- "$exe" --ini "$ini" --no-stop /P "$work/vb1.mak"
+sample_copy dir-entry && rm "$work/dir-entry/modUtil.bas" && mkdir "$work/dir-entry/modUtil.bas"
+check_err entry-is-a-directory 1 "Project file $work/dir-entry/modUtil.bas doesn't exist!" -- "$exe" --ini "$ini" --no-stop /P "$work/dir-entry/Sample.vbp"
+sample_copy fifo-entry && rm "$work/fifo-entry/modUtil.bas" && mkfifo "$work/fifo-entry/modUtil.bas"
+check_err entry-is-a-fifo 1 "Project file $work/fifo-entry/modUtil.bas doesn't exist!" -- timeout 60 "$exe" --ini "$ini" --no-stop /P "$work/fifo-entry/Sample.vbp"
+: > "$work/empty.vbp"
+check_err empty-project 1 "empty.vbp lists no code files: nothing was analysed." -- "$exe" --ini "$ini" /P "$work/empty.vbp"
+printf 'Type=Exe\r\nName="NoFiles"\r\n' > "$work/nofiles.vbp"
+check_err project-without-files 1 "nofiles.vbp lists no code files: nothing was analysed." -- "$exe" --ini "$ini" --no-stop /P "$work/nofiles.vbp"
+
+# Refusals before the analysis and of the new project's directory.
+sample_copy refused
+h=$(tree_hash "$work/refused")
+printf '[Files&Directories]\r\nTemp=%s\r\n' "$work/refused" > "$work/temp-is-project.ini"
+check_err temp-is-project-dir 1 "The temp directory is currently set to this project's directory" -- "$exe" --ini "$work/temp-is-project.ini" --no-stop /P "$work/refused/Sample.vbp"
+printf '[Files&Directories]\r\nNewProject=%s\r\n' "$work/refused" > "$work/new-is-project.ini"
+check_err new-project-in-sources 1 "Rewriting project in $work/refused would overwrite original source files." -- "$exe" --ini "$work/new-is-project.ini" --no-stop --code /P "$work/refused/Sample.vbp"
+check_untouched refusals "$work/refused" "$h"
+
+# A run that analysed nothing never leaves an earlier export looking current.
+echo '{"earlier": true}' > "$work/earlier.json"
+check_err export-not-written 1 "was not exported: $work/earlier.json was not written." -- "$exe" --ini "$ini" --no-stop /P "$work/broken/Sample.vbp" --export-json "$work/earlier.json"
+if grep -q earlier "$work/earlier.json"; then pass; else fail "export-not-written: the earlier file was removed"; fi
+
+# Outputs never take the place of a file of the project.
+sample_copy outputs
+h=$(tree_hash "$work/outputs")
+check_err export-over-source 1 "would replace $work/outputs/modUtil.bas, a file of the project" -- "$exe" --ini "$ini" /P "$work/outputs/Sample.vbp" --export-json "$work/outputs/MODUTIL.BAS"
+printf '[Files&Directories]\r\nReport=$Project\r\n[ReportOptions]\r\nRepExt=vbp\r\n' > "$work/report-over-project.ini"
+check_err report-over-project 1 "The report would replace $work/outputs/Sample.vbp, a file of the project" -- "$exe" --ini "$work/report-over-project.ini" /P "$work/outputs/Sample.vbp"
+check_untouched outputs "$work/outputs" "$h"
+
+# Work and output directories of the options file: never a silent fall-back.
+for key in Report Temp NewProject; do
+  printf '[Files&Directories]\r\n%s=%s\r\n' "$key" "$work/no-such-dir" > "$work/missing-dir.ini"
+  cp "$work/missing-dir.ini" "$work/missing-dir.before"
+  check_err "missing-$key-dir" 1 "The $key directory of $work/missing-dir.ini, $work/no-such-dir does not exist." -- "$exe" --ini "$work/missing-dir.ini" /P "$src/examples/sample/Sample.vbp"
+  if cmp -s "$work/missing-dir.ini" "$work/missing-dir.before"; then pass; else fail "missing-$key-dir: the options file was rewritten"; fi
+done
+: > "$work/a-file"
+printf '[Files&Directories]\r\nReport=%s\r\n' "$work/a-file" > "$work/file-dir.ini"
+check_err report-dir-is-a-file 1 "The Report directory of $work/file-dir.ini, $work/a-file is not a directory." -- "$exe" --ini "$work/file-dir.ini" /P "$src/examples/sample/Sample.vbp"
+# A relative directory is the options file's, whatever the current directory.
+mkdir -p "$work/conf/rel-reports"
+printf '[Files&Directories]\r\nReport=rel-reports\r\n' > "$work/conf/relative.ini"
+check relative-report-dir 0 "^$work/conf/rel-reports/Sample.txt report file created.$" -- "$exe" --ini "$work/conf/relative.ini" /P "$src/examples/sample/Sample.vbp"
+
+# The options file: a read-only one stays as it is; one with a second name keeps it.
+printf '[General]\r\nBatchMode=1\r\n' > "$work/fixed.ini" && chmod 444 "$work/fixed.ini"
+check_err read-only-options 0 "The options file $work/fixed.ini is read-only; the options were not saved." -- "$exe" --ini "$work/fixed.ini" /NOS /P "$src/examples/sample/Sample.vbp"
+if [ "$(cat "$work/fixed.ini")" = "$(printf '[General]\r\nBatchMode=1\r\n')" ]; then pass; else fail "read-only-options: the file changed"; fi
+printf '[General]\r\nBatchMode=1\r\n' > "$work/linked.ini" && ln "$work/linked.ini" "$work/second-name.ini"
+check hard-linked-options 0 "" -- "$exe" --ini "$work/linked.ini" /NOS /P "$src/examples/sample/Sample.vbp"
+if [ "$(stat -c %h "$work/linked.ini")" = 2 ] && grep -q "NoStop=Yes" "$work/second-name.ini"; then pass; else fail "hard-linked-options: the link was lost"; fi
+
+# Files that read as text but are none get a warning naming them.
+sample_copy odd
+printf 'Attribute VB_Name = "modUtil"\r\n\000\001\002' > "$work/odd/modUtil.bas"
+printf '\377\376A\000t\000' > "$work/odd/clsCounter.cls"
+printf 'Module=Self; Sample.vbp\r\n' >> "$work/odd/Sample.vbp"
+check_err warn-binary-bytes 0 "Warning: $work/odd/modUtil.bas holds binary bytes" -- "$exe" --ini "$ini" /P "$work/odd/Sample.vbp"
+if grep -q "Warning: $work/odd/clsCounter.cls is UTF-16 text" "$work/err.txt"; then pass; else fail "warn-utf16"; fi
+if grep -q "Warning: $work/odd/Sample.vbp lists itself" "$work/err.txt"; then pass; else fail "warn-lists-itself"; fi
+
+# --- Batches over list files ---
+
+sample_copy "with blank"
+sample_copy plain
+h=$(tree_hash "$work/plain")
+mkdir -p "$work/lists"
+cat > "$work/lists/batch.lst" <<EOF
+"$work/with blank/Sample.vbp"
+	../plain/Sample.vbp   "$work/batch out/reports"   "$work/batch out/new"
+
+../gone/Sample.vbp
+"$work/broken/Sample.vbp"
+../plain/Sample.vbp \$Project/rep
+EOF
+printf '[Files&Directories]\r\nReport=%s\r\n' "$work/batch-default" > "$work/batch.ini"
+mkdir -p "$work/batch-default"
+check_err batch-list 1 "$work/gone/Sample.vbp not found; it is left out of the batch." -- "$exe" --ini "$work/batch.ini" /L "$work/lists/batch.lst"
+cp "$work/out.txt" "$work/batch-1.out"
+if grep -q "^Begin batch $work/lists/batch.lst @ [0-3][0-9]-[A-Z][a-z][a-z]-[0-9][0-9] [01][0-9]:[0-5][0-9] [AP]M$" "$work/out.txt"; then pass; else fail "batch-begin-line"; cat "$work/out.txt"; fi
+if grep -q "^Begin $work/with blank/Sample.vbp @ [01][0-9]:[0-5][0-9] [AP]M$" "$work/out.txt"; then pass; else fail "batch-entry-line"; fi
+if grep -q "^End batch $work/lists/batch.lst @ " "$work/out.txt"; then pass; else fail "batch-end-line"; fi
+if tail -1 "$work/out.txt" | grep -q "^Batch summary: 3 succeeded, 1 failed, 1 skipped.$"; then pass; else fail "batch-summary"; tail -3 "$work/out.txt"; fi
+if grep -q "^Failed: $work/broken/Sample.vbp$" "$work/out.txt" && grep -q "modUtil.bas doesn't exist!" "$work/err.txt"; then pass; else fail "batch-failed-project"; fi
+# Each report where its line sends it; the default directory for the others.
+for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do
+  if [ -f "$work/$f" ]; then pass; else fail "batch-report $f missing"; fi
+done
+if grep -q "no new project was written to $work/batch out/new/Sample.vbp" "$work/out.txt"; then pass; else fail "batch-new-project-dir"; fi
+if grep -q "NoStop=No" "$work/batch.ini"; then pass; else fail "batch-nostop-cleared"; fi
+# Several processes (below) must give the same reports, but for their time.
+for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do
+  grep -a -v "Trimlex Pro Analysis" "$work/$f" > "$work/$(echo "$f" | tr '/ ' '__').1"
+done
+rm -rf "$work/plain/rep"
+check_untouched batch-sources "$work/plain" "$h"
+
+# Several processes: the same lines in list order, the same reports.
+strip_times() { sed -e 's/ @ .*//' "$1"; }
+rm -rf "$work/batch-default"/* "$work/batch out"
+"$exe" --ini "$work/batch.ini" --jobs 2 /L "$work/lists/batch.lst" > "$work/batch-2.out" 2>/dev/null
+status=$?
+if [ "$status" -eq 1 ]; then pass; else fail "jobs-2: exit status $status, expected 1"; fi
+if diff <(strip_times "$work/batch-1.out") <(strip_times "$work/batch-2.out") >/dev/null; then pass; else
+  fail "jobs-2-lines"; diff <(strip_times "$work/batch-1.out") <(strip_times "$work/batch-2.out") | sed 's/^/    /'
+fi
+for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do
+  if grep -a -v "Trimlex Pro Analysis" "$work/$f" | cmp -s - "$work/$(echo "$f" | tr '/ ' '__').1"; then pass; else fail "jobs-2-report $f"; fi
+done
+check jobs-not-a-number 2 "needs a number from 1 to 256" -- "$exe" --jobs 0 /L "$work/lists/batch.lst"
+printf '\r\n%s\r\n' "$work/gone.vbp" > "$work/lists/none.lst"
+check_err batch-without-projects 1 "none.lst contains no valid VB projects." -- "$exe" --ini "$ini" /L "$work/lists/none.lst"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

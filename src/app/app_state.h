@@ -58,6 +58,12 @@ struct App {
   // with --timings.
   std::vector<std::pair<std::string, double>> PassSeconds;
 
+  // Outcome of the current project's run: a step failed (a report, an
+  // export or a new project that was asked for and not written), and
+  // whether the --export-json file was written.
+  bool RunFailed = false;
+  bool ExportWritten = false;
+
   bool AbortFlag = false;
   bool Unattended = false;
   bool InsideVBIDE = false;

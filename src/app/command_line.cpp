@@ -9,7 +9,7 @@ namespace {
 
 enum class Switch {
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson
+  ExportJson, Jobs
 };
 
 struct SwitchName {
@@ -31,7 +31,7 @@ constexpr SwitchName kLongOptions[] = {
     {"--no-stop", Switch::NoStop, false},  {"--report", Switch::Report, false},
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
-    {"--export-json", Switch::ExportJson, true},
+    {"--export-json", Switch::ExportJson, true}, {"--jobs", Switch::Jobs, true},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -110,6 +110,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case Switch::Registry: cl.RegistryFiles.push_back(value); break;
       case Switch::ExportJson: cl.ExportJson = value; break;
+      case Switch::Jobs: {
+        // A whole number from 1 to 256, nothing else.
+        int jobs = 0;
+        bool digits = !value.empty() && value.size() <= 3;
+        for (char c : value) {
+          if (c < '0' || c > '9') digits = false;
+          else jobs = jobs * 10 + (c - '0');
+        }
+        if (digits && jobs >= 1 && jobs <= 256) cl.Jobs = jobs;
+        else if (cl.Error.empty()) cl.Error = "option '--jobs' needs a number from 1 to 256, not '" + value + "'";
+        break;
+      }
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -147,6 +159,9 @@ std::string UsageText() {
       "                       scope, file, line, type, references, verdict) and\n"
       "                       the project's libraries to FILE as JSON; see\n"
       "                       docs/json-export.md\n"
+      "      --jobs N         with /L: run up to N projects of the list at once,\n"
+      "                       each in a process of its own (default 1); the lines,\n"
+      "                       reports and exit status are those of one process\n"
       "      --timings        after an unattended run, print the seconds of each\n"
       "                       analysis pass to standard error\n"
       "  -h, --help           show this text and exit\n"
@@ -154,7 +169,8 @@ std::string UsageText() {
       "\n"
       "Switches are recognised as whole words only and in any letter case.\n"
       "Exit status: 0 when the run succeeded, 1 when the project or list is\n"
-      "missing or the run failed, 2 for a malformed command line.\n";
+      "missing, when a project of a list was missing or failed, or when the run\n"
+      "failed or analysed nothing, 2 for a malformed command line.\n";
 }
 
 }  // namespace tlx

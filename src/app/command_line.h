@@ -1,7 +1,8 @@
 // The command line: the program's switches (/INI, /HP, /NOS, /REP, /COD, /P,
 // /L, /KILLALL), their GNU-style long forms, --registry, which names a
-// registry export file to read besides the Wine prefix's registry, and
-// --export-json, which names a file for the items of a /P run's analysis.
+// registry export file to read besides the Wine prefix's registry,
+// --export-json, which names a file for the items of a /P run's analysis,
+// and --jobs, the number of processes a /L batch runs its projects in.
 //
 // A switch is recognised only as a whole word, case-insensitively, so a path
 // such as /home/me/projects/all.lst is never taken for /P or /L. A switch
@@ -31,6 +32,7 @@ struct CommandLine {
   std::string List;      // /L, --list
   std::vector<std::string> RegistryFiles;  // --registry, each in the order given
   std::string ExportJson;  // --export-json: where the /P run writes its items as JSON
+  int Jobs = 1;          // --jobs: the projects of a list run in up to this many processes
   bool Help = false;     // --help, -h, /?
   bool Version = false;  // --version
   bool Timings = false;  // --timings: the seconds of each pass to standard error

@@ -100,6 +100,13 @@ MsgResult ConsoleHost::MessageBox(const std::string& text, MsgIcon icon, MsgButt
   return answer;
 }
 
+void ConsoleHost::Notice(const std::string& text) {
+  ClearProgressLine();
+  std::fprintf(err_, "%s\n", ConsoleText(text).c_str());
+  std::fflush(err_);
+  DrawProgressLine();
+}
+
 std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt, const std::string& title,
                                                  const std::string& default_text) {
   ClearProgressLine();

@@ -38,6 +38,7 @@ class ConsoleHost : public Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& default_text) override;
   void Beep() override {}
+  void Notice(const std::string& text) override;
   void SetStatus(StatusField field, const std::string& text) override;
   void Pause(int ms) override {}
   void SetProjectList(const std::vector<std::string>& lines) override;

@@ -170,6 +170,8 @@ TrapChoice ErrorTrap(App& app, Host& host, const ErrorDetails& error, const std:
     }
   }
   const char* word = choice == TrapChoice::Abort ? "Abort" : choice == TrapChoice::Retry ? "Retry" : "Ignore";
+  // Nobody was asked: the error is said all the same.
+  if (o.NoStop) host.Notice("Unexpected error, the step was abandoned: " + block);
 
   if (o.ErrorLogging || o.NoStop) {
     if (WriteErrorLog(app, "TLX Error trapped in error handler" + CrLf + question + "  ==> " + word + CrLf, false)) {

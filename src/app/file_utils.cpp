@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "platform/regular_file.h"
 #include "text/collate.h"
 
 namespace tlx {
@@ -71,7 +72,9 @@ std::vector<OpenAttempt> OpenAttempts(OpenMode mode, OpenAccess access) {
 
 // Opens path with attempt; the file or nullptr with *error set.
 std::FILE* OpenOnce(const std::string& path, const OpenAttempt& attempt, int* error) {
-  int fd = ::open(path.c_str(), attempt.flags | O_CLOEXEC, 0666);
+  // A file to be read must be a regular one: a pipe or device put in its
+  // place is refused instead of waited on.
+  int fd = Writes(attempt) ? ::open(path.c_str(), attempt.flags | O_CLOEXEC, 0666) : OpenRegularFile(path);
   if (fd < 0) {
     *error = errno;
     return nullptr;

@@ -300,6 +300,25 @@ TEST_F(MyOpenTest, FailuresGoToTheErrorTrap) {
   }
 }
 
+// A source replaced by a named pipe or a directory is refused at once:
+// reading it never waits for a writer. With NoStop the reason is said.
+TEST_F(MyOpenTest, APipeOrDirectoryToBeReadIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((tmp / "pipe.bas").c_str(), 0600), 0);
+  std::filesystem::create_directory(tmp / "dir.bas");
+  app.options.NoStop = 1;
+  for (const char* name : {"pipe.bas", "dir.bas"}) {
+    SCOPED_TRACE(name);
+    host.notices.clear();
+    app.AbortFlag = false;
+    EXPECT_FALSE(MyOpen(app, host, tmp / name, OpenMode::Input));
+    EXPECT_FALSE(MyOpen(app, host, tmp / name, OpenMode::Binary, OpenAccess::Read));
+    EXPECT_TRUE(app.AbortFlag);
+    ASSERT_EQ(host.notices.size(), 2u);
+    EXPECT_NE(host.notices[0].find("FileName=" + tmp / name), std::string::npos) << host.notices[0];
+  }
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(MyOpenTest, RetryOpensAgain) {
   // The person fixes the problem before choosing Retry.
   struct FixingHost : ScriptedHost {

@@ -62,6 +62,10 @@ class Host {
   virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                               const std::string& default_text) = 0;
   virtual void Beep() = 0;
+  // Says something that needs no answer and must not be lost, such as the
+  // failures and warnings of a run that asks nothing (NoStop). The console
+  // writes it on standard error; by default it is a line of the project list.
+  virtual void Notice(const std::string& text) { AddProjectListLine(text); }
 
   // Status window.
   virtual void SetStatus(StatusField field, const std::string& text) = 0;

@@ -498,8 +498,12 @@ FileValue WriteGridKey(const Options& o, int grid, const KeyDef& key) {
 
 // ---- one key -------------------------------------------------------------
 
+// The work and output directories: a relative one is taken from the options
+// file's directory, never from wherever the program was started.
+bool RelativeToOptionsFile(int dir) { return dir == DirTemp || dir == DirNewProject || dir == DirReport; }
+
 void ReadKey(const IniFile& ini, const SectionDef& section, const KeyDef& key, Options& o,
-             const Machine& machine) {
+             const Machine& machine, const std::string& options_dir) {
   std::string text = IniGetString(ini, section.Name, key.Name, key.Default);
   if (text.size() > kMaxValueLength) text.resize(kMaxValueLength);
   double value = Val(text);
@@ -541,8 +545,17 @@ void ReadKey(const IniFile& ini, const SectionDef& section, const KeyDef& key, O
       // "$Project" stands for the project's own directory and is resolved
       // when the directory is used; any other directory must exist.
       std::string dir = AddSeparator(text);
-      if (!StartsWithNoCase(dir, "$Project") && (dir.empty() || !IsDirectory(dir)))
-        dir = AddSeparator(key.Index == DirProject ? machine.StartDir : TempOf(machine));
+      const bool alias = StartsWithNoCase(dir, "$Project");
+      if (!alias && !dir.empty() && dir.front() != '/' && RelativeToOptionsFile(key.Index))
+        dir = AddSeparator(std::filesystem::path(options_dir + dir).lexically_normal().string());
+      o.ReplacedDirs[key.Index] = {};
+      if (!alias && (dir.empty() || !IsDirectory(dir))) {
+        const std::string replacement = AddSeparator(key.Index == DirProject ? machine.StartDir : TempOf(machine));
+        // Kept so that the file is never rewritten with the replacement and
+        // an unattended run can refuse it.
+        if (IniFind(ini, section.Name, key.Name, nullptr)) o.ReplacedDirs[key.Index] = {text, dir, replacement};
+        dir = replacement;
+      }
       o.Dirs[key.Index] = dir;
       break;
     }
@@ -581,7 +594,11 @@ FileValue FieldValue(const Options& o, const KeyDef& key) {
     case Store::VB4Bits: return NumberValue(o.VB4Bits - 4);
     case Store::AssertCode: return TextValue(LineBreaksToBars(o.AssertCode));
     case Store::Font: return TextValue(FontText(o.*key.FontField));
-    case Store::Dir: return TextValue(StripSeparator(o.Dirs[key.Index]));
+    case Store::Dir: {
+      const ReplacedDir& replaced = o.ReplacedDirs[key.Index];
+      if (!replaced.Written.empty() && o.Dirs[key.Index] == replaced.Replacement) return TextValue(replaced.Written);
+      return TextValue(StripSeparator(o.Dirs[key.Index]));
+    }
     case Store::File: return TextValue(o.Files[key.Index]);
     case Store::VBKey: return TextValue(o.VBKeys[key.Index]);
     case Store::RecentFile: return TextValue(o.RecentFiles[key.Index]);
@@ -608,6 +625,18 @@ void WriteKey(IniFile& ini, const SectionDef& section, const KeyDef& key, const 
 
 }  // namespace
 
+namespace {
+
+// The options file's directory, absolute, with a trailing "/".
+std::string OptionsDir(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  if (ec) absolute = file;
+  return AddSeparator(absolute.lexically_normal().parent_path().string());
+}
+
+}  // namespace
+
 bool GetPut_CFG(CfgMode mode, const std::string& file, Options& options, const Machine& machine) {
   const std::vector<SectionDef> table = BuildKeyTable(machine, file);
   IniFile ini;
@@ -615,7 +644,7 @@ bool GetPut_CFG(CfgMode mode, const std::string& file, Options& options, const M
 
   if (mode == CfgMode::Read) {
     for (const SectionDef& section : table)
-      for (const KeyDef& key : section.Keys) ReadKey(ini, section, key, options, machine);
+      for (const KeyDef& key : section.Keys) ReadKey(ini, section, key, options, machine, OptionsDir(file));
     options.ProgressLevel = options.StatusUpdating;
     ReportLayoutStrings(options);
     return loaded;

@@ -6,7 +6,11 @@
 // ReportShowPaths, ProcessDebugStatements, AssertionFont, ViewerFont).
 // Yes/No options hold 1 or 0; enumerations hold the index of their choice
 // word. Directories are held with a trailing separator and may begin with
-// the alias "$Project".
+// the alias "$Project". A relative Temp, NewProject or Report directory is
+// taken from the options file's directory. A directory that does not exist
+// is replaced on reading (Project by the start directory, the others by
+// TEMP); ReplacedDirs remembers it, so that an unattended run can refuse it
+// and writing keeps the file's text instead of the replacement.
 #pragma once
 
 #include <array>
@@ -65,6 +69,13 @@ struct CrossRefGrid {
   bool operator==(const CrossRefGrid&) const = default;
 };
 
+// A directory option whose directory did not exist when the options were
+// read: what the file holds, the path it named and what the option became.
+struct ReplacedDir {
+  std::string Written, Path, Replacement;
+  bool operator==(const ReplacedDir&) const = default;
+};
+
 constexpr int kMaxRecentFiles = 10;
 constexpr int kVBKeyCount = 19;
 
@@ -94,6 +105,9 @@ struct Options {
   // Files&Directories
   std::array<std::string, DirCount> Dirs;
   std::array<std::string, FileCount> Files;
+  // Directories replaced on reading (Written empty for the others). While
+  // the option still holds the replacement, the file keeps what it held.
+  std::array<ReplacedDir, DirCount> ReplacedDirs;
 
   // ProcessOptions
   int OneGlobal = 0;

@@ -420,9 +420,12 @@ TEST_F(OptionsFixture, Directories) {
       {"Report", "$Project/reports", "$Project/reports/"},  // resolved later, never checked
       {"NewProject", "$PROJECT\\new", "$PROJECT\\new/"},
       {"NewEXE", "C:\\VB\\EXE", dir / "temp/"},
+      // Relative work and output directories are the options file's.
+      {"Report", "out", dir / "out/"},
+      {"Temp", "./out/../out", dir / "out/"},
   };
   const DirIndex index[] = {DirNewProject, DirNewEXE, DirReport, DirTemp, DirOLELibrary,
-                            DirProject, DirReport, DirNewProject, DirNewEXE};
+                            DirProject, DirReport, DirNewProject, DirNewEXE, DirReport, DirTemp};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     Options o = Read("[Files&Directories]\n" + std::string(c.key) + "=" + c.value + "\n");
@@ -439,6 +442,18 @@ TEST_F(OptionsFixture, Directories) {
   EXPECT_NE(text.find("\r\nTemp=/\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nReport=$Project/reports\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nNewEXE=" + dir / "out" + "\r\n"), std::string::npos);
+
+  // A directory that was replaced on reading is remembered, and the file
+  // keeps naming it while the option holds the replacement.
+  o = Read("[Files&Directories]\nReport=gone\nNewProject=" + dir / "gone too" + "\n");
+  EXPECT_EQ(o.Dirs[DirReport], dir / "temp/");
+  EXPECT_EQ(o.ReplacedDirs[DirReport], (ReplacedDir{"gone", dir / "gone/", dir / "temp/"}));
+  EXPECT_TRUE(o.ReplacedDirs[DirTemp].Written.empty()) << "absent from the file";
+  o.Dirs[DirNewProject] = dir / "out/";
+  ASSERT_TRUE(GetPut_CFG(CfgMode::Write, ini, o, machine));
+  text = test::ReadFile(ini);
+  EXPECT_NE(text.find("\r\nReport=gone\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nNewProject=" + dir / "out" + "\r\n"), std::string::npos) << text;
 }
 
 TEST_F(OptionsFixture, WritingRules) {

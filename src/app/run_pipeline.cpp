@@ -1,6 +1,8 @@
 // The run of one project (see run_pipeline.h).
 #include "app/run_pipeline.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "extract/routine_reader.h"
 #include "extract/statement_analysis.h"
 #include "oledb/ole_libraries.h"
+#include "project/project_reader.h"
 #include "reports/json_export.h"
 #include "reports/report_composer.h"
 #include "resolve/analysis_mode.h"
@@ -94,7 +97,7 @@ void ListLine(App& app, Host& host, const std::string& line, int debug_level) {
 void UnattendedReport(App& app, Host& host, const Project& project, const NameTables& tables, const RunPlan& plan) {
   if (!ValidatePath(app, host, plan.ReportPath, true) ||
       !ComposeReport(app, host, project, tables, plan.ReportPath, std::time(nullptr))) {
-    app.ExitStatus = 1;
+    app.RunFailed = true;
     return;
   }
   ListLine(app, host, plan.ReportPath + " report file created.", 2);
@@ -103,18 +106,41 @@ void UnattendedReport(App& app, Host& host, const Project& project, const NameTa
   if (!left_out.empty()) ListLine(app, host, "Not in this version, left out of the report: " + left_out + ".", 2);
 }
 
+// False, having said so, when an output at path would replace a file of
+// the project.
+bool NotASourceFile(Host& host, const Project& project, const std::string& path, const char* what) {
+  const std::string source = ProjectFileAt(project, path);
+  if (source.empty()) return true;
+  host.Notice("The " + std::string(what) + " would replace " + source + ", a file of the project: " + path +
+              " was not written.");
+  return false;
+}
+
 void UnattendedSequence(App& app, Host& host, const Project& project, const NameTables& tables,
                         const RunPlan& plan) {
   const int mode = app.options.BatchMode;
-  if (mode & 1) Timed(app, "Report", [&] { UnattendedReport(app, host, project, tables, plan); });
+  if (mode & 1) {
+    if (NotASourceFile(host, project, plan.ReportPath, "report"))
+      Timed(app, "Report", [&] { UnattendedReport(app, host, project, tables, plan); });
+    else
+      app.RunFailed = true;
+  }
   if (!app.command_line.ExportJson.empty())
     Timed(app, "ExportJson", [&] {
-      if (!ExportAnalysisJson(app, host, project, tables, app.command_line.ExportJson)) app.ExitStatus = 1;
+      if (NotASourceFile(host, project, app.command_line.ExportJson, "export") &&
+          ExportAnalysisJson(app, host, project, tables, app.command_line.ExportJson))
+        app.ExportWritten = true;
+      else
+        app.RunFailed = true;
     });
-  if (!app.AbortFlag && (mode & 2) && ValidatePath(app, host, plan.NewProjectPath, true) &&
-      CheckNewProjectDir(app, host, project, plan.NewProjectPath))
-    ListLine(app, host, "Code generation is not available in this version yet; no new project was written to " +
-                            plan.NewProjectPath + ".", 2);
+  if (app.AbortFlag || !(mode & 2)) return;
+  if (!ValidatePath(app, host, plan.NewProjectPath, true) ||
+      !CheckNewProjectDir(app, host, project, plan.NewProjectPath)) {
+    app.RunFailed = true;
+    return;
+  }
+  ListLine(app, host, "Code generation is not available in this version yet; no new project was written to " +
+                          plan.NewProjectPath + ".", 2);
 }
 
 void EndOfRun(App& app, Host& host, const Project& project, const RunPlan& plan) {
@@ -221,19 +247,27 @@ RunPlan PlanRun(App& app, const Project& project) {
   return plan;
 }
 
-void ProcessProject(App& app, Host& host, Project& project, NameTables& tables) {
+bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) {
+  app.RunFailed = false;
+  app.ExportWritten = false;
   if (project.CodeFileCount == 0) {
     Beep(app, host);
-    return;
+    // Interactively the beep says it; a run that asks nothing says why it
+    // did nothing.
+    if (app.Unattended || app.options.NoStop)
+      host.Notice(project.Spec.Path + " lists no code files: nothing was analysed.");
+    return false;
   }
   std::string temp = ResolvedDir(app, project, DirTemp);
   if (SameDir(temp, project.Spec.Dir)) {
     Beep(app, host);
-    if (!app.options.NoStop)
-      host.MessageBox("The temp directory is currently set to this project's directory. "
-                      "Please reset it to a different one.",
-                      MsgIcon::Critical, MsgButtons::OK, "Whoops!");
-    return;
+    const std::string text = "The temp directory is currently set to this project's directory. "
+                             "Please reset it to a different one.";
+    if (app.options.NoStop)
+      host.Notice(text + " (" + StripBackslash(temp) + ")");
+    else
+      host.MessageBox(text, MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+    return false;
   }
   host.Pause(10);
   StartRunFigures(app, SecondsSinceMidnight());
@@ -241,9 +275,11 @@ void ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
 
   RunPlan plan;
   const std::string new_project_dir = app.options.Dirs[DirNewProject];
+  bool analysed = false;
   StepResult result = RunStep(app, host, "BoogaBoogaBooga", [&] {
     try {
       if (!AnalyzeProject(app, host, project, tables)) return;
+      analysed = true;
       plan = PlanRun(app, project);
       if (app.Unattended) {
         for (const std::string& line : AnalysisSummary(project, tables)) host.AddProjectListLine(line);
@@ -257,10 +293,24 @@ void ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
       ListLine(app, host, "Batch list too long for listbox; cleared", 1);
     }
   });
-  (void)result;
   if (!app.Unattended) app.options.Dirs[DirNewProject] = new_project_dir;
   EndOfRun(app, host, project, plan);
   if (app.Unattended && app.command_line.Timings) PrintPassSeconds(app);
+  if (!analysed && app.options.NoStop && result != StepResult::Aborted)
+    host.Notice("The analysis of " + project.Spec.Path + " did not complete.");
+  return analysed && result == StepResult::Done && !app.AbortFlag && !app.RunFailed;
+}
+
+bool RunProjectFile(App& app, Host& host, const std::string& path, bool show_progress,
+                    const std::function<void(const Project&)>& on_read) {
+  app.CurrentProjectFile = path;
+  app.options.Dirs[DirProject] = ParentPath(path, 0);
+  Project project;
+  project.Spec.Path = path;
+  if (!GetVBProject(app, host, project, show_progress)) return false;
+  if (on_read) on_read(project);
+  NameTables tables;
+  return ProcessProject(app, host, project, tables);
 }
 
 bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std::string& path) {
@@ -292,7 +342,10 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
     }
   }
   if (!message.empty()) {
-    if (o.NoStop) return false;
+    if (o.NoStop) {
+      host.Notice(message);
+      return false;
+    }
     Beep(app, host);
     if (ask_other) message += CrLf2 + "Please specify a different directory.";
     host.MessageBox(message, MsgIcon::Critical, MsgButtons::OK, "Whoops!");
@@ -307,6 +360,28 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
   }
   app.options.Dirs[DirNewProject] = AddBackslash(dir);
   return true;
+}
+
+std::string ProjectFileAt(const Project& project, const std::string& path) {
+  std::error_code ec;
+  const std::string normal = fs::absolute(path, ec).lexically_normal().string();
+  struct stat out;
+  const bool exists = ::stat(path.c_str(), &out) == 0;
+  auto same = [&](const std::string& source) {
+    if (EqualsNoCase(fs::path(source).lexically_normal().string(), normal)) return true;
+    struct stat st;
+    return exists && ::stat(source.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino;
+  };
+  if (same(project.Spec.Path)) return project.Spec.Path;
+  for (int f = 1; f <= project.EntryCount; ++f) {
+    const FileSpec& spec = project.Entries[f].Spec;
+    if (same(spec.Path)) return spec.Path;
+    if (!spec.CompanionExt.empty()) {
+      const std::string companion = WithExtension(spec.Path, spec.CompanionExt);
+      if (same(companion)) return companion;
+    }
+  }
+  return "";
 }
 
 std::vector<std::string> AnalysisSummary(const Project& project, const NameTables& t) {

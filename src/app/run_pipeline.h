@@ -34,6 +34,7 @@
 // person agrees.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,16 @@ struct RunPlan {
 bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables);
 
 // The run of one read project (see above). tables receives the analysis.
-void ProcessProject(App& app, Host& host, Project& project, NameTables& tables);
+// True when the analysis ran to its end and every output the run was to
+// write was written; false when nothing was analysed, the run was aborted or
+// a step failed (each failure has been said, with NoStop as a notice).
+bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables);
+
+// Reads the project file at path as the current project (its directory
+// becomes the Project directory option) and, when it was read, tells
+// on_read and runs it. True when it was read and its run succeeded.
+bool RunProjectFile(App& app, Host& host, const std::string& path, bool show_progress,
+                    const std::function<void(const Project&)>& on_read = {});
 
 // The plan of a run of project with the current options (which it may
 // change: a VB4 project with custom controls sets VB4Bits to 4).
@@ -68,6 +78,11 @@ RunPlan PlanRun(App& app, const Project& project);
 // the refusal (unless NoStop) and returns false; on success the NewProject
 // directory option becomes the path's directory.
 bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std::string& path);
+
+// The file of the project (the project file, a listed file or a form's
+// companion) that path names, by any spelling or link; "" when none. No
+// output of a run ever takes the place of one of them.
+std::string ProjectFileAt(const Project& project, const std::string& path);
 
 // Lines telling the person the outcome of an analysis: the items of each
 // kind and how many of them are unreferenced.

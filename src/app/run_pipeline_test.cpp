@@ -110,7 +110,7 @@ TEST_F(RunPipelineTest, UnattendedRunsFollowTheBatchModeBits) {
     SCOPED_TRACE(c.mode);
     host.project_list.clear();
     app.options.BatchMode = c.mode;
-    ProcessProject(app, host, project, tables);
+    EXPECT_TRUE(ProcessProject(app, host, project, tables));
     auto said = [&](std::string_view text) {
       return std::any_of(host.project_list.begin(), host.project_list.end(),
                          [&](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -149,20 +149,30 @@ TEST_F(RunPipelineTest, AnUnattendedRunOutOfMemoryClearsTheList) {
 
 TEST_F(RunPipelineTest, RunsThatCannotStartStopBeforeTheAnalysis) {
   app.options.ErrorBeep = 1;
-  ProcessProject(app, host, project, tables);  // no code files
+  project.Spec.Path = work + "/Empty.vbp";
+  EXPECT_FALSE(ProcessProject(app, host, project, tables));  // no code files
   EXPECT_EQ(host.beeps, 1);
   EXPECT_TRUE(host.status.empty());
+  EXPECT_TRUE(host.notices.empty()) << "interactively the beep says it";
+  app.Unattended = true;
+  EXPECT_FALSE(ProcessProject(app, host, project, tables));
+  EXPECT_EQ(host.notices, std::vector<std::string>{work + "/Empty.vbp lists no code files: nothing was analysed."});
+  app.Unattended = false;
+  host.notices.clear();
 
   LoadSample();
   app.options.Dirs[DirTemp] = work + "/";
-  ProcessProject(app, host, project, tables);
+  EXPECT_FALSE(ProcessProject(app, host, project, tables));
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].Text,
-            "The temp directory is currently set to this project's directory. Please reset it to a different one.");
+  const std::string refusal =
+      "The temp directory is currently set to this project's directory. Please reset it to a different one.";
+  EXPECT_EQ(host.messages[0].Text, refusal);
   EXPECT_TRUE(Statuses(StatusField::Action).empty());
+  // NoStop asks nothing but still says why the run stopped.
   app.options.NoStop = 1;
-  ProcessProject(app, host, project, tables);
-  EXPECT_EQ(host.messages.size(), 1u) << "NoStop stops silently";
+  EXPECT_FALSE(ProcessProject(app, host, project, tables));
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.notices, std::vector<std::string>{refusal + " (" + work + ")"});
 }
 
 TEST_F(RunPipelineTest, PlanFollowsTheProjectVersion) {
@@ -249,11 +259,13 @@ TEST_F(RunPipelineTest, NewProjectDirectoriesThatWouldHarmTheSourcesAreRefused) 
   EXPECT_EQ(host.messages[0].Text, "Sample.vbp already exists in " + dir.path() + "/new/." + "\r\n\r\n" +
                                        "Do want to overwrite it (along with other project files)?");
 
-  // NoStop refuses silently.
+  // NoStop refuses without asking, and says why.
   app.options.NoStop = 1;
   host.messages.clear();
   EXPECT_FALSE(CheckNewProjectDir(app, host, project, work + "/Sample.vbp"));
   EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.notices,
+            std::vector<std::string>{"Rewriting project in " + work + " would overwrite original source files."});
 }
 
 }  // namespace

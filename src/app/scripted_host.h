@@ -36,6 +36,7 @@ class ScriptedHost : public Host {
   std::vector<RecordedInput> inputs;
   std::vector<std::pair<StatusField, std::string>> status;
   std::vector<std::string> project_list;
+  std::vector<std::string> notices;
   std::vector<FileRequest> file_requests;
   std::vector<std::pair<std::string, int>> help_topics;
   std::vector<int> pauses;
@@ -49,6 +50,7 @@ class ScriptedHost : public Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& default_text) override;
   void Beep() override { ++beeps; }
+  void Notice(const std::string& text) override { notices.push_back(text); }
   void SetStatus(StatusField field, const std::string& text) override { status.emplace_back(field, text); }
   void Pause(int ms) override { pauses.push_back(ms); }
   void SetProjectList(const std::vector<std::string>& lines) override { project_list = lines; }

@@ -1,12 +1,14 @@
 // Start-up, command-line runs and exit. See startup.h.
 #include "app/startup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "app/batch.h"
 #include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/run_pipeline.h"
@@ -90,6 +92,46 @@ bool ConfirmOptionsFile(Host& host, std::string& name) {
   }
 }
 
+// An existing file that this user may not write to.
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// An unattended run never falls back from a work or output directory the
+// options file names to another one: a missing directory (or a file in its
+// place) ends the run before anything is written, the options file included.
+const std::pair<DirIndex, const char*> kOutputDirs[] = {
+    {DirTemp, "Temp"}, {DirNewProject, "NewProject"}, {DirReport, "Report"}};
+
+bool OutputDirectoriesExist(App& app, Host& host, const std::string& options_file) {
+  bool exist = true;
+  for (const auto& [index, key] : kOutputDirs) {
+    const ReplacedDir& replaced = app.options.ReplacedDirs[index];
+    if (replaced.Written.empty()) continue;
+    const std::string path = StripBackslash(replaced.Path);
+    std::error_code ec;
+    const char* what = fs::exists(path, ec) ? " is not a directory." : " does not exist.";
+    host.MessageBox("The " + std::string(key) + " directory of " + options_file + ", " + path + what,
+                    MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+    exist = false;
+  }
+  return exist;
+}
+
+// With the window the person is asked whether to create such a directory
+// (ValidatePath); one that is made is used, otherwise the replacement stands
+// for this session and the options file goes on naming the missing one.
+void OfferMissingDirectories(App& app, Host& host) {
+  for (const auto& [index, key] : kOutputDirs) {
+    ReplacedDir& replaced = app.options.ReplacedDirs[index];
+    if (replaced.Written.empty() || !ValidatePath(app, host, replaced.Path, false)) continue;
+    app.options.Dirs[index] = AddBackslash(replaced.Path);
+    replaced = ReplacedDir{};
+  }
+}
+
 }  // namespace
 
 std::string CommandLineOptionsFile(const App& app) {
@@ -107,6 +149,8 @@ bool StartUp(App& app, Host& host, InstanceLock& lock) {
     app.ExitStatus = 1;
     return false;
   }
+  if (!lock.problem.empty())
+    host.Notice("Running without the single-instance lock: " + lock.problem + ".");
   if (app.command_line.HasIni && !FileExists(options_file) && !ConfirmOptionsFile(host, options_file)) {
     app.ExitStatus = 1;
     return false;
@@ -118,6 +162,12 @@ bool StartUp(App& app, Host& host, InstanceLock& lock) {
   app.options.Files[FileOrigINI] = options_file;
   RunStep(app, host, "GetPut_CFG", [&] { GetPut_CFG(CfgMode::Read, options_file, app.options, app.machine); });
   app.options.Files[FileOrigINI] = options_file;
+  if (!app.command_line.IsCommandLineRun()) {
+    OfferMissingDirectories(app, host);
+  } else if (!OutputDirectoriesExist(app, host, options_file)) {
+    app.ExitStatus = 1;
+    return false;
+  }
   if (!LoadOdfCatalogue(app, host, options_file, false)) {
     app.ExitStatus = 1;
     return false;
@@ -232,25 +282,20 @@ bool RunCommandLineJob(App& app, Host& host) {
   if (ec) full = name;
 
   if (is_list) {
-    app.options.Files[FileLatestList] = full;
-    host.AddProjectListLine("List file " + full + " found.");
-    host.AddProjectListLine("Batch runs over list files are not available in this version yet; nothing was analysed.");
+    if (!RunBatch(app, host, BatchSource::CommandLine, full, cl.Jobs)) app.ExitStatus = 1;
     return true;
   }
 
   app.Unattended = true;
-  app.CurrentProjectFile = full;
-  app.options.Dirs[DirProject] = ParentPath(full, 0);
-  Project project;
-  project.Spec.Path = full;
-  if (!GetVBProject(app, host, project, true)) {
+  const bool done = RunProjectFile(app, host, full, true, [&](const Project& project) {
+    for (const std::string& line : ProjectReadSummary(project)) host.AddProjectListLine(line);
+  });
+  if (!done) {
     app.ExitStatus = 1;
-    return true;
+    // A file left by an earlier run must not pass for this run's result.
+    if (!cl.ExportJson.empty() && !app.ExportWritten)
+      host.Notice("The analysis was not exported: " + cl.ExportJson + " was not written.");
   }
-  for (const std::string& line : ProjectReadSummary(project)) host.AddProjectListLine(line);
-  NameTables tables;
-  ProcessProject(app, host, project, tables);
-  if (app.AbortFlag) app.ExitStatus = 1;
   return true;
 }
 
@@ -284,6 +329,11 @@ bool ExitProgram(App& app, Host& host) {
     target = host.ChooseFile(request);
   }
   bool ok = true;
+  // A read-only options file says the person wants it kept as it is.
+  if (!target.empty() && IsReadOnlyFile(target)) {
+    host.Notice("The options file " + target + " is read-only; the options were not saved.");
+    target.clear();
+  }
   if (!target.empty() && !GetPut_CFG(CfgMode::Write, target, o, app.machine)) {
     host.MessageBox("The options could not be written to " + target + ".", MsgIcon::Exclamation, MsgButtons::OK,
                     "Whoops!");

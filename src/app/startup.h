@@ -3,7 +3,10 @@
 // StartUp settles the options file (with the prompt when /INI names a
 // missing one), refuses a second instance, records the machine facts, fills
 // the vocabulary tables, reads the options and word lists, finds the help
-// file and applies the batch switches. RunCommandLineJob is the part of the
+// file and applies the batch switches. A Temp, NewProject or Report
+// directory of the options file that does not exist ends a command-line run
+// at once (nothing is written, the options file neither); with the window
+// the person is asked whether to create it. RunCommandLineJob is the part of the
 // main window's load that runs a /P project or /L list unattended; the
 // program then ends. ExitProgram writes the options back.
 #pragma once

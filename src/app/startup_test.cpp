@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/scripted_host.h"
 #include "test_support.h"
@@ -88,6 +91,75 @@ TEST_F(StartUpFixture, SecondInstanceOfTheSameOptionsFileIsRefused) {
   ReleaseInstanceLock(lock3);
 }
 
+// Every name of one options file finds the same lock; a lock directory
+// planted by someone else (here a symbolic link to a directory) is never
+// used, and the run says it goes on without a lock.
+TEST_F(StartUpFixture, TheLockFollowsTheOptionsFileAndNoPlantedDirectory) {
+  test::WriteFile(dir / "real.ini", "");
+  std::filesystem::create_symlink(dir / "real.ini", dir / "symbolic.ini");
+  std::filesystem::create_hard_link(dir / "real.ini", dir / "hard.ini");
+  InstanceLock first;
+  ASSERT_TRUE(AcquireInstanceLock(dir / "real.ini", first));
+  EXPECT_GE(first.fd, 0);
+  EXPECT_EQ(first.problem, "");
+  struct stat st;
+  ASSERT_EQ(::lstat((dir / "trimlex").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (const char* name : {"symbolic.ini", "hard.ini"}) {
+    InstanceLock other;
+    EXPECT_FALSE(AcquireInstanceLock(dir / name, other)) << name;
+  }
+  ReleaseInstanceLock(first);
+
+  test::TempDir elsewhere;
+  std::filesystem::create_directories(elsewhere / "planted");
+  std::filesystem::create_directories(elsewhere / "run");
+  std::filesystem::create_directory_symlink(elsewhere / "planted", elsewhere / "run/trimlex");
+  setenv("XDG_RUNTIME_DIR", (elsewhere / "run").c_str(), 1);
+  InstanceLock planted;
+  EXPECT_TRUE(AcquireInstanceLock(dir / "real.ini", planted));
+  EXPECT_EQ(planted.fd, -1);
+  EXPECT_EQ(planted.problem, elsewhere / "run/trimlex" + " is not a directory");
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere / "planted"));
+  ASSERT_TRUE(StartUp(app, host, lock));
+  EXPECT_EQ(host.notices, std::vector<std::string>{"Running without the single-instance lock: " +
+                                                    elsewhere / "run/trimlex" + " is not a directory."});
+}
+
+// With the window, a work or output directory of the options file that is
+// gone is offered for creation; refused, TEMP stands in for this session
+// only and the file keeps naming the missing one.
+TEST_F(StartUpFixture, AMissingOutputDirectoryIsOfferedForCreation) {
+  const std::string ini = dir / "dirs.ini";
+  test::WriteFile(ini, "[Files&Directories]\r\nReport=made/here\r\nNewProject=" + dir / "refused" + "\r\n");
+  Args({"--ini", ini});
+  host.message_answers = {MsgResult::No, MsgResult::Yes};
+  ASSERT_TRUE(StartUp(app, host, lock));
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].Text, dir / "refused does not exist; attempt to create it?");
+  EXPECT_EQ(host.messages[1].Text, dir / "made/here does not exist; attempt to create it?");
+  EXPECT_EQ(app.options.Dirs[DirNewProject], app.machine.TempDir);
+  EXPECT_EQ(app.options.Dirs[DirReport], dir / "made/here/");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "made/here"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "refused"));
+  ASSERT_TRUE(ExitProgram(app, host));
+  const std::string text = test::ReadFile(ini);
+  EXPECT_NE(text.find("NewProject=" + dir / "refused" + "\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Report=" + dir / "made/here" + "\r\n"), std::string::npos) << text;
+}
+
+// A read-only options file is left as it is, and the run says so.
+TEST_F(StartUpFixture, AReadOnlyOptionsFileIsNotReplaced) {
+  const std::string ini = dir / "fixed.ini";
+  test::WriteFile(ini, "[General]\r\nBatchMode=1\r\n");
+  std::filesystem::permissions(ini, std::filesystem::perms::owner_read);
+  Args({"--ini", ini, "/NOS"});
+  ASSERT_TRUE(StartUp(app, host, lock));
+  EXPECT_TRUE(ExitProgram(app, host));
+  EXPECT_EQ(test::ReadFile(ini), "[General]\r\nBatchMode=1\r\n");
+  EXPECT_EQ(host.notices, std::vector<std::string>{"The options file " + ini + " is read-only; the options were not saved."});
+}
+
 TEST_F(StartUpFixture, SwitchesOverrideOptions) {
   test::WriteFile(dir / "TRIMLX.INI", "[General]\r\nBatchMode=0\r\nNoStop=No\r\n");
   Args({"/NOS", "/REP"});
@@ -132,7 +204,9 @@ TEST_F(StartUpFixture, ProjectRunIsUnattendedAndSetsTheProjectDirectory) {
   EXPECT_TRUE(RunCommandLineJob(app, host));
   EXPECT_TRUE(app.Unattended);
   EXPECT_EQ(app.options.Dirs[DirProject], dir / "p/");
-  EXPECT_EQ(app.ExitStatus, 0);
+  // A project without files: nothing was analysed, and the run says so.
+  EXPECT_EQ(app.ExitStatus, 1);
+  EXPECT_EQ(host.notices, std::vector<std::string>{dir / "p/Proj.vbp lists no code files: nothing was analysed."});
 }
 
 TEST_F(StartUpFixture, HelpFileSearchAndNewVersionTopic) {

@@ -2,7 +2,10 @@
 // libraries. See odf_catalogue.h.
 #include "oledb/odf_catalogue.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -326,11 +329,64 @@ bool LoadOdfCatalogue(App& app, Host& host, const std::string& ini_path, bool re
   return true;
 }
 
+namespace {
+
+// Several runs at once (a batch with more than one process) create ODFs one
+// at a time: the lock file in the ODF directory is held from the moment a
+// run finds an ODF to make until it has listed what it made. Without a
+// lock file (a directory this user cannot write) nothing is created anyway.
+struct OdfCreationLock {
+  int fd = -1;
+  explicit OdfCreationLock(const std::string& dir) {
+    fd = ::open((dir + ".tlx-odf.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ~OdfCreationLock() {
+    if (fd >= 0) ::close(fd);
+  }
+  OdfCreationLock(const OdfCreationLock&) = delete;
+  OdfCreationLock& operator=(const OdfCreationLock&) = delete;
+};
+
+}  // namespace
+
 void CreateMissingODFs(App& app, Host& host, Project& project) {
   RunStep(app, host, "CreateMissingODFs", [&] {
     OleLibraries& ole = app.ole;
     const WinePrefix prefix = WinePrefix::Find(ProcessWineEnvironment());
     const std::string dir = AddBackslash(app.options.Dirs[DirOLELibrary]);
+    // The ODF a library lacks (or whose type library is newer): its
+    // catalogue entry (0 for none) and the type library; "" when it needs
+    // none.
+    auto needed = [&](const LibraryRef& library, int& entry, int& source_day) -> std::string {
+      entry = FindOdfFor(ole, library.LibId, library.LibVersion);
+      // The program's own description of the run time is never replaced.
+      if (entry != 0 && entry == ole.VbaOdfIndex) return "";
+      std::string source = SourceFileOf(library, prefix);
+      if (source.empty()) return "";
+      source_day = VbDayRounded(FileDate(source));
+      if (entry != 0 && ole.Catalogue[static_cast<std::size_t>(entry)].Date >= source_day) return "";
+      return source;
+    };
+    bool any = false;
+    for (int pass = 0; pass < 2 && !any; ++pass) {
+      const std::vector<LibraryRef>& libraries = pass == 0 ? project.ObjectLibraries : project.ReferenceLibraries;
+      const int count = pass == 0 ? project.ObjectCount : project.ReferenceCount;
+      for (int k = 1; k <= count && !any; ++k) {
+        int entry = 0, day = 0;
+        any = !needed(libraries[static_cast<std::size_t>(k)], entry, day).empty();
+      }
+    }
+    if (!any) return;
+    OdfCreationLock lock(dir);
+    // Another run may have made some of them meanwhile.
+    if (lock.fd >= 0) {
+      ole.ResetLists();
+      LoadOdfCatalogue(app, host, app.options.Files[FileCurrentINI], true);
+    }
     bool created = false;
     for (int pass = 0; pass < 2; ++pass) {
       std::vector<LibraryRef>& libraries = pass == 0 ? project.ObjectLibraries : project.ReferenceLibraries;
@@ -338,17 +394,10 @@ void CreateMissingODFs(App& app, Host& host, Project& project) {
       for (int k = 1; k <= count; ++k) {
         if (app.AbortFlag) return;
         const LibraryRef& library = libraries[static_cast<std::size_t>(k)];
-        const int entry = FindOdfFor(ole, library.LibId, library.LibVersion);
-        // The program's own description of the run time is never replaced.
-        if (entry != 0 && entry == ole.VbaOdfIndex) continue;
-        const std::string source = SourceFileOf(library, prefix);
+        int entry = 0, source_day = 0;
+        const std::string source = needed(library, entry, source_day);
         if (source.empty()) continue;
-        const int source_day = VbDayRounded(FileDate(source));
-        if (entry != 0) {
-          const OdfEntry& e = ole.Catalogue[static_cast<std::size_t>(entry)];
-          if (e.Date >= source_day) continue;
-          DeleteIfExists(e.Path);
-        }
+        if (entry != 0) DeleteIfExists(ole.Catalogue[static_cast<std::size_t>(entry)].Path);
         SetAction(app, host, "Creating OLE Libraries");
         SetFile(app, host, "");
         std::string path;

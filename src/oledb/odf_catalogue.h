@@ -11,7 +11,10 @@
 // CreateMissingODFs makes an ODF for each library of a project that has
 // none, or whose ODF is older than its type library: the type-library
 // reader (objdb) writes a raw description of the library, which is then
-// rewritten as an ODF (BuildOdfText) under the name TLBnnnn.odf.
+// rewritten as an ODF (BuildOdfText) under the name TLBnnnn.odf. Runs that
+// go on at once (a batch in several processes) create ODFs one at a time,
+// under a lock file in the ODF directory, each first listing the directory
+// again so that no ODF is made twice and no name is taken twice.
 #pragma once
 
 #include <string>

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "platform/regular_file.h"
+#include "platform/staged_file.h"
 #include "text/collate.h"
 
 namespace fs = std::filesystem;
@@ -166,7 +168,7 @@ bool IniLoad(IniFile& ini, const std::string& path) {
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularStream(path);
   if (!file) return false;
   char buffer[65536];
   size_t n;
@@ -186,31 +188,27 @@ bool IniSave(const IniFile& ini, const std::string& path) {
     if (!ec) target = real;
   }
   if (target.filename().empty()) return false;
-  fs::path dir = target.parent_path();
+  const std::string text = IniText(ini);
 
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    std::string name = "." + target.filename().string() + ".tmp" + std::to_string(getpid()) + "_" +
-                       std::to_string(attempt);
-    temp = (dir.empty() ? fs::path(name) : dir / name).string();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  // A replaced file keeps its permissions.
   struct stat old;
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-
-  bool ok = WriteAll(fd, IniText(ini)) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (::stat(target.c_str(), &old) != 0) return WriteFileWhole(target.string(), text) == 0;
+  if (!S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : ENODEV;
     return false;
   }
-  return true;
+  // A read-only file is never replaced behind its owner's back.
+  if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+    errno = EACCES;
+    return false;
+  }
+  // A file with other names (hard links) or another owner would lose them
+  // if a new file took its place: it is written in place instead.
+  if (old.st_nlink == 1 && old.st_uid == ::geteuid()) return WriteFileWhole(target.string(), text) == 0;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok;
 }
 
 bool IniFind(const IniFile& ini, std::string_view section, std::string_view key, std::string* value) {

@@ -39,7 +39,9 @@
 //    that it reads back as written. A value stops at its first CR or LF: a
 //    line break cannot be kept in one line.
 //  - Saving writes a temporary file beside the file and renames it over the
-//    file, so a failed save leaves the old file as it was.
+//    file, so a failed save leaves the old file as it was. A file with hard
+//    links or another owner is written in place instead, so that it keeps
+//    them; a read-only file is not written at all.
 #pragma once
 
 #include <string>
@@ -61,12 +63,13 @@ std::string IniText(const IniFile& ini);
 // Reads path into ini. A missing file gives an empty ini and true; a file
 // that exists but cannot be read (or is a directory) gives false.
 bool IniLoad(IniFile& ini, const std::string& path);
-// Reads a whole file (a directory or an unreadable file gives false, with
-// errno telling why).
+// Reads a whole regular file (a directory, a pipe, a device or an
+// unreadable file gives false, with errno telling why; nothing waits).
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
 // Replaces path with the text of ini (creating it when missing). Returns
-// false, with the previous file untouched, when it cannot be written.
+// false, with the previous file untouched, when it cannot be written (errno
+// EACCES for a read-only file).
 bool IniSave(const IniFile& ini, const std::string& path);
 
 // Finds a key; on success stores its value (trimmed and unquoted) in *value.

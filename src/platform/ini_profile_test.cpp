@@ -262,6 +262,29 @@ TEST(IniProfile, SaveKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A file with a second name is written in place, so both names keep
+// naming it; a read-only file is not replaced.
+TEST(IniProfile, SaveKeepsHardLinksAndReadOnlyFiles) {
+  test::TempDir dir;
+  const std::string path = dir / "a.ini";
+  test::WriteFile(path, "[S]\nk=1\nlonger=than the new text\n");
+  fs::create_hard_link(path, dir / "b.ini");
+  IniFile ini;
+  ASSERT_TRUE(IniLoad(ini, path));
+  IniDeleteKey(ini, "S", "longer");
+  IniPutString(ini, "S", "k", "2");
+  ASSERT_TRUE(IniSave(ini, path));
+  EXPECT_EQ(fs::hard_link_count(path), 2u);
+  EXPECT_EQ(test::ReadFile(dir / "b.ini"), "[S]\r\nk=2\r\n");
+
+  const std::string fixed = dir / "fixed.ini";
+  test::WriteFile(fixed, "[S]\nk=1\n");
+  ::chmod(fixed.c_str(), 0444);
+  EXPECT_FALSE(IniSave(ini, fixed));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(test::ReadFile(fixed), "[S]\nk=1\n");
+}
+
 TEST(IniProfile, FailedSaveLeavesTheFileAlone) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   test::TempDir dir;

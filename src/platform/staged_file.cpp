@@ -1,15 +1,98 @@
 // Files written whole or not at all (see staged_file.h).
 #include "platform/staged_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 namespace tlx {
 
 namespace {
+
+// --- Temporary files removed on a signal ---
+//
+// The handler may only use what is safe in a signal handler: it unlinks the
+// paths of the fixed table below and then dies of the signal as it would
+// have without the handler. A slot is filled before its file is created and
+// emptied after the file has been renamed or removed, so the handler never
+// removes a finished file.
+
+constexpr int kTempSlots = 32;
+constexpr std::size_t kTempPathMax = 4096;
+char g_temp_paths[kTempSlots][kTempPathMax];
+volatile std::sig_atomic_t g_temp_used[kTempSlots];
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTempFilesAndDie(int signal_number) {
+  for (int i = 0; i < kTempSlots; ++i)
+    if (g_temp_used[i]) ::unlink(g_temp_paths[i]);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+// Installs the handler once, for the signals whose default action ends the
+// process; a signal the process was told to ignore (nohup) stays ignored.
+void InstallCleanupHandler() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signal_number : kCleanupSignals) {
+    struct sigaction old {};
+    if (::sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTempFilesAndDie;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Enters template into a free slot; -1 when the path is too long or every
+// slot is taken (the file is then written without the protection).
+int TakeTempSlot(const std::string& path) {
+  InstallCleanupHandler();
+  if (path.size() >= kTempPathMax) return -1;
+  for (int i = 0; i < kTempSlots; ++i) {
+    if (g_temp_used[i]) continue;
+    std::memcpy(g_temp_paths[i], path.c_str(), path.size() + 1);
+    g_temp_used[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void ReleaseTempSlot(int slot) {
+  if (slot >= 0) g_temp_used[slot] = 0;
+}
+
+// The temporary name of a file staged for name in dir: ".name.tlx-PID-XXXXXX".
+std::string TempPrefix(const std::string& name) { return "." + name + ".tlx-"; }
+
+// Removes the temporary files staged for name in dir by processes of this
+// user that are gone (killed before they could remove them).
+void RemoveStaleTempFiles(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  const std::string prefix = TempPrefix(name);
+  while (const dirent* entry = ::readdir(d)) {
+    const char* file = entry->d_name;
+    if (std::strncmp(file, prefix.c_str(), prefix.size()) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(file + prefix.size(), &end, 10);
+    if (pid <= 0 || end == file + prefix.size() || *end != '-') continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = dir + file;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
 
 // The permission bits a file created the ordinary way gets.
 mode_t CreationMode() {
@@ -55,10 +138,22 @@ int StageFile(const std::string& path, bool keep_content, StagedFile& staged) {
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = dir + "." + name + ".tlx-XXXXXX";
+  RemoveStaleTempFiles(dir, name);
+  std::string temp = dir + TempPrefix(name) + std::to_string(::getpid()) + "-XXXXXX";
+  // The slot holds the template's length already, so the name mkstemp
+  // chooses is written into it in place.
+  staged.Slot = TakeTempSlot(temp);
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    const int error = errno;
+    ReleaseTempSlot(staged.Slot);
+    staged.Slot = -1;
+    return error;
+  }
+  if (staged.Slot >= 0) std::memcpy(g_temp_paths[staged.Slot], temp.c_str(), temp.size() + 1);
   ::fchmod(fd, staged.Existed ? (st.st_mode & 07777) : CreationMode());
+  // A replaced file keeps its group where the owner may give it.
+  if (staged.Existed && st.st_gid != ::getegid()) (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
   staged.TempPath = temp;
   staged.File = ::fdopen(fd, "wb");
   if (!staged.File) {
@@ -91,14 +186,21 @@ int CommitStaged(StagedFile& staged, const std::string& aside) {
   int error = 0;
   if (!aside.empty() && std::rename(staged.Path.c_str(), aside.c_str()) != 0) error = errno;
   if (error == 0 && std::rename(staged.TempPath.c_str(), staged.Path.c_str()) != 0) error = errno;
-  if (error != 0) DiscardStaged(staged);
-  return error;
+  if (error != 0) {
+    DiscardStaged(staged);
+    return error;
+  }
+  ReleaseTempSlot(staged.Slot);
+  staged.Slot = -1;
+  return 0;
 }
 
 void DiscardStaged(StagedFile& staged) {
   if (staged.File) std::fclose(staged.File);
   staged.File = nullptr;
   if (!staged.TempPath.empty()) ::unlink(staged.TempPath.c_str());
+  ReleaseTempSlot(staged.Slot);
+  staged.Slot = -1;
 }
 
 int WriteFileWhole(const std::string& path, std::string_view text) {

@@ -1,6 +1,12 @@
 // Files written whole or not at all: the new text goes to a temporary file
 // beside the final place and is renamed over it only when it is complete,
 // so a full disk or an unwritable directory never leaves half a file.
+//
+// The temporary file is ".<name>.tlx-<pid>-XXXXXX". Should the program be
+// ended by SIGINT, SIGTERM or SIGHUP meanwhile, its temporary files are
+// removed before it dies and the files at their final places stay as they
+// were. Those of a run that was killed outright are removed by the next run
+// that stages the same file, once their process is gone.
 #pragma once
 
 #include <cstdio>
@@ -20,6 +26,7 @@ struct StagedFile {
   std::string TempPath;    // the temporary file; empty when writing directly
   std::FILE* File = nullptr;
   bool Existed = false;    // a file was at the final place when staging began
+  int Slot = -1;           // its entry among the files removed on a signal
 };
 
 // Opens the temporary file; with keep_content it starts as a copy of the

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +57,61 @@ TEST(WriteFileWhole, WrittenByAFunctionWholeOrNotAtAll) {
                            }),
             0);
   EXPECT_EQ(test::ReadFile(path), "new text");
+}
+
+namespace {
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A process ended by a signal while it writes removes its temporary file
+// and leaves the previous file as it was; a signal it was told to ignore
+// stays ignored.
+TEST(StagedFile, ASignalRemovesTheTemporaryFileAndKeepsTheOldOne) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    test::TempDir dir;
+    const std::string path = dir / "report.txt";
+    test::WriteFile(path, "previous");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      StagedFile staged;
+      if (StageFile(path, false, staged) != 0) ::_exit(3);
+      std::fputs("half of it", staged.File);
+      std::fflush(staged.File);
+      ::raise(signal_number);
+      ::_exit(4);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_EQ(test::ReadFile(path), "previous");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.txt"});
+  }
+}
+
+// Temporary files of a process that is gone are removed when the same file
+// is staged again; those of a live process and other files stay.
+TEST(StagedFile, StaleTemporaryFilesOfDeadRunsAreRemoved) {
+  test::TempDir dir;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = ".out.txt.tlx-" + std::to_string(gone) + "-a1b2c3";
+  const std::string live = ".out.txt.tlx-" + std::to_string(::getpid()) + "-d4e5f6";
+  const std::string other = ".other.txt.tlx-" + std::to_string(gone) + "-a1b2c3";
+  for (const std::string& name : {dead, live, other}) test::WriteFile(dir / name, "left over");
+  ASSERT_EQ(WriteFileWhole(dir / "out.txt", "new"), 0);
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{other, live, "out.txt"}));
 }
 
 }  // namespace tlx

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -217,6 +218,7 @@ class ProjectReader {
 
  private:
   bool Step(const std::function<void()>& step);
+  void WarnOfNonText(const FileSpec& spec, unsigned char* head, size_t head_size, std::FILE* file, bool text);
   void Progress(const std::string& text) {
     if (show_) host_.AddProjectListLine(text);
   }
@@ -268,6 +270,7 @@ bool ProjectReader::Fail(Failure failure, const std::string& path) {
     if (o.ErrorBeep) host_.Beep();
     if (o.NoStop) {
       WriteErrorLog(app_, text + CrLf + "Processing Aborted", true);
+      host_.Notice(text);
     } else if (show_) {
       host_.AddProjectListLine(text);
     } else {
@@ -277,6 +280,7 @@ bool ProjectReader::Fail(Failure failure, const std::string& path) {
   }
   if (o.NoStop) {
     WriteErrorLog(app_, text + CrLf + "Processing Aborted", true);
+    host_.Notice(text);
     return false;
   }
   if (o.ErrorLogging) WriteErrorLog(app_, text, true);
@@ -496,6 +500,23 @@ bool ProjectReader::RetrieveDetails(int index) {
   return true;
 }
 
+// A code file that reads as text but is none: VB files are ANSI text, so a
+// UTF-16 byte-order mark or NUL bytes among the first 256 bytes mean the
+// file's names will not be found. The person is warned; the run goes on.
+void ProjectReader::WarnOfNonText(const FileSpec& spec, unsigned char* head, size_t head_size, std::FILE* file,
+                                  bool text) {
+  if (head_size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
+    host_.Notice("Warning: " + spec.Path + " is UTF-16 text, not the ANSI text of a VB file; its names cannot be read.");
+    return;
+  }
+  if (!text) return;
+  const size_t read_before = head_size;
+  if (std::fseek(file, static_cast<long>(read_before), SEEK_SET) == 0)
+    head_size += std::fread(head + head_size, 1, 256 - head_size, file);
+  if (std::memchr(head, 0, head_size) != nullptr)
+    host_.Notice("Warning: " + spec.Path + " holds binary bytes although it is read as text.");
+}
+
 void ProjectReader::Classify(ProjectFile& entry, int index) {
   FileSpec& spec = entry.Spec;
   unsigned char head[256];
@@ -548,7 +569,9 @@ void ProjectReader::Classify(ProjectFile& entry, int index) {
     entry.Kind = KindModule;
     text = !(head_size >= 1 && head[0] == 0xFC);
   }
+  if (file && entry.Kind <= KindModule) WarnOfNonText(spec, head, head_size, file.get(), text);
   file.Close();
+  if (spec.Path == p_.Spec.Path) host_.Notice("Warning: " + p_.Spec.Path + " lists itself as one of its files.");
 
   entry.IsText = entry.WasText = text;
   if (p_.Version != -1 && p_.Version < 5 && index == 1 && entry.Kind == KindForm) {

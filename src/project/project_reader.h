@@ -52,11 +52,16 @@
 // (entry i is swapped with each later entry whose key is smaller). That sort
 // is not stable; ExchangeSortOrder produces its exact order in O(n log n).
 //
+// A code file that reads as text but is none (a UTF-16 byte-order mark, NUL
+// bytes among its first 256 bytes) and a project file that lists itself
+// get a warning notice naming the file; the read goes on.
+//
 // Failures ("<path> doesn't exist: Can't continue!", "<path> is a VB 1.0
 // Project.", "Project file <path> doesn't exist!", a code file too large,
 // below) are reported as lines of
 // the project list with showProgress, in message boxes titled "Whoops!"
-// otherwise, and only in the error log with NoStop.
+// otherwise, and with NoStop in the error log and as a notice (standard
+// error for the console).
 #pragma once
 
 #include <string>

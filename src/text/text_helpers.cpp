@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include "platform/regular_file.h"
 #include "text/collate.h"
 
 namespace tlx {
@@ -628,7 +629,7 @@ std::int64_t LineCounter::Total() const {
 }
 
 std::int64_t CountFileLines(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenRegularStream(path);
   if (!f) return 0;
   char chunk[20480];
   LineCounter counter;

@@ -20,7 +20,8 @@ int RunUnattended(tlx::App& app) {
   tlx::InstanceLock lock;
   if (!tlx::StartUp(app, host, lock)) return app.ExitStatus;
   tlx::RunCommandLineJob(app, host);
-  tlx::ExitProgram(app, host);
+  // Options that could not be saved are a failure of the run (it was said).
+  if (!tlx::ExitProgram(app, host)) app.ExitStatus = 1;
   tlx::ReleaseInstanceLock(lock);
   return app.ExitStatus;
 }

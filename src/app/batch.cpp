@@ -1,0 +1,344 @@
+// Batch runs (see batch.h).
+#include "app/batch.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/console_host.h"
+#include "app/error_trap.h"
+#include "app/file_utils.h"
+#include "app/run_pipeline.h"
+#include "app/status.h"
+#include "platform/ini_profile.h"
+#include "reports/report_composer.h"
+#include "text/collate.h"
+
+namespace tlx {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The line with tabs as blanks, trimmed.
+std::string EntryText(std::string_view line) {
+  std::string text(line);
+  for (char& c : text)
+    if (c == '\t') c = ' ';
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A path of a list file: a relative one is taken from the list's directory.
+std::string FromBase(const std::string& base_dir, const std::string& path) {
+  if (path.empty()) return path;
+  return std::filesystem::path(path.front() == '/' ? path : base_dir + path).lexically_normal().string();
+}
+
+std::tm LocalNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm;
+}
+
+// A line of the batch's progress, also for the debug log from debug_level.
+void BatchLine(App& app, Host& host, const std::string& line, int debug_level) {
+  host.AddProjectListLine(line);
+  if (app.options.DebugMode >= debug_level) WriteDebugLog(app, line);
+}
+
+// The entry as the Begin line shows it: a single quoted path loses its quotes.
+std::string EntryShown(const std::string& entry) {
+  if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"' &&
+      entry.find('"', 1) == entry.size() - 1)
+    return entry.substr(1, entry.size() - 2);
+  return entry;
+}
+
+// The directory a field names, with a trailing "/", or "" when it is not
+// usable (the person has been told).
+std::string DirectoryField(App& app, Host& host, const BatchList& list, const std::string& field) {
+  if (FindNoCase(field, "$Project") != std::string::npos) return AddBackslash(field);
+  const std::string dir = FromBase(list.BaseDir, field);
+  if (ValidatePath(app, host, dir, false)) return AddBackslash(dir);
+  host.Notice(dir + " is no usable directory; the project's usual directory is used instead.");
+  return "";
+}
+
+// The run of one entry, with the options the batch began with; true when it
+// was read and its run succeeded.
+bool RunEntry(App& app, Host& host, const BatchList& list, const std::string& entry, const Options& start) {
+  const std::tm now = LocalNow();
+  app.options = start;
+  BatchLine(app, host, "Begin " + EntryShown(entry) + " @ " + MediumTime(now), 2);
+  const std::vector<std::string> fields = ListLineFields(entry);
+  if (fields.size() >= 2) {
+    const std::string report = DirectoryField(app, host, list, fields[1]);
+    const std::string new_project = fields.size() >= 3 ? DirectoryField(app, host, list, fields[2]) : report;
+    if (!report.empty()) app.options.Dirs[DirReport] = report;
+    if (!new_project.empty()) app.options.Dirs[DirNewProject] = new_project;
+  }
+  const std::string path = FromBase(list.BaseDir, fields.empty() ? std::string() : fields[0]);
+  const bool done = RunProjectFile(app, host, path, false);
+  if (!done) BatchLine(app, host, "Failed: " + path, 2);
+  BatchLine(app, host, "", 2);
+  host.Pause(10);
+  return done;
+}
+
+// RunEntry under the error trap as "mnuBatch_Click": an unexpected error
+// is reported like any other; Abort ends the batch (*aborted).
+bool RunEntryTrapped(App& app, Host& host, const BatchList& list, const std::string& entry, const Options& start,
+                     bool* aborted) {
+  bool done = false;
+  *aborted = RunStep(app, host, "mnuBatch_Click", [&] { done = RunEntry(app, host, list, entry, start); }) ==
+             StepResult::Aborted;
+  return done && !*aborted;
+}
+
+// --- Several processes ---
+
+// The console host of a project run in a process of its own: no progress
+// display, since several run at once.
+class CapturedHost : public ConsoleHost {
+ public:
+  CapturedHost(std::FILE* err, std::FILE* out) : ConsoleHost(err, out, 0, 80) {}
+  void SetStatus(StatusField, const std::string&) override {}
+};
+
+// What a project's run wrote, to be passed on in list order.
+struct Captured {
+  std::string Out, Err;
+  bool Done = false;
+};
+
+std::string ReadAll(std::FILE* file) {
+  std::string text;
+  std::fflush(file);
+  std::rewind(file);
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+void PassOn(Host& host, const Captured& run) {
+  if (!run.Err.empty()) host.Notice(run.Err.back() == '\n' ? run.Err.substr(0, run.Err.size() - 1) : run.Err);
+  std::size_t start = 0;
+  while (start < run.Out.size()) {
+    std::size_t end = run.Out.find('\n', start);
+    if (end == std::string::npos) end = run.Out.size();
+    host.AddProjectListLine(run.Out.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+struct Running {
+  std::size_t Index;
+  std::FILE* Out;
+  std::FILE* Err;
+};
+
+// Runs every entry in up to jobs processes at once; done[i] tells whether
+// entry i succeeded. Lines are passed on in list order as soon as every
+// earlier entry has been passed on.
+void RunInProcesses(App& app, Host& host, const BatchList& list, const Options& start, int jobs,
+                    std::vector<bool>& done) {
+  const std::size_t count = list.Entries.size();
+  std::vector<std::optional<Captured>> results(count);
+  std::map<pid_t, Running> running;
+  std::size_t next = 0, passed = 0;
+  auto finish = [&](const Running& r, bool ok) {
+    Captured& c = results[r.Index].emplace();
+    c.Out = ReadAll(r.Out);
+    c.Err = ReadAll(r.Err);
+    c.Done = ok;
+  };
+  while (passed < count) {
+    while (static_cast<int>(running.size()) < jobs && next < count) {
+      Running r{next++, std::tmpfile(), std::tmpfile()};
+      if (!r.Out || !r.Err) {
+        if (r.Out) std::fclose(r.Out);
+        if (r.Err) std::fclose(r.Err);
+        host.Notice("No temporary file for the run of " + list.Entries[r.Index] + ": " + std::strerror(errno));
+        results[r.Index].emplace();
+        continue;
+      }
+      std::fflush(stdout);
+      std::fflush(stderr);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        // Nothing may leave this block but _exit: the parent's callers are
+        // no business of the child.
+        CapturedHost child_host(r.Err, r.Out);
+        bool aborted = false;
+        const bool ok = RunEntryTrapped(app, child_host, list, list.Entries[r.Index], start, &aborted);
+        std::fflush(r.Out);
+        std::fflush(r.Err);
+        ::_exit(ok ? 0 : 1);
+      }
+      if (pid < 0) {
+        // No process to be had: this one runs here.
+        CapturedHost here(r.Err, r.Out);
+        bool aborted = false;
+        finish(r, RunEntryTrapped(app, here, list, list.Entries[r.Index], start, &aborted));
+        app.AbortFlag = false;
+        continue;
+      }
+      running.emplace(pid, r);
+    }
+    if (!running.empty() && !(passed < count && results[passed])) {
+      int status = 0;
+      const pid_t pid = ::waitpid(-1, &status, 0);
+      if (pid < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      auto it = running.find(pid);
+      if (it == running.end()) continue;
+      finish(it->second, WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      if (WIFSIGNALED(status))
+        results[it->second.Index]->Err +=
+            "The run of " + list.Entries[it->second.Index] + " ended on signal " + std::to_string(WTERMSIG(status)) + "\n";
+      running.erase(it);
+    }
+    while (passed < count && results[passed]) {
+      PassOn(host, *results[passed]);
+      done[passed] = results[passed]->Done;
+      ++passed;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ListLineFields(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) break;
+    // A field runs to the first blank outside double quotes; the quotes go.
+    std::string field;
+    bool quoted = false;
+    for (; i < line.size() && (quoted || !IsBlank(line[i])); ++i) {
+      if (line[i] == '"')
+        quoted = !quoted;
+      else
+        field += line[i];
+    }
+    fields.push_back(std::move(field));
+  }
+  return fields;
+}
+
+bool ReadBatchList(App& app, Host& host, const std::string& list_file, BatchList& list) {
+  list = BatchList{};
+  list.Name = list_file;
+  list.BaseDir = ParentPath(list_file, 0);
+  std::string bytes;
+  if (!ReadFileBytes(list_file, bytes)) {
+    host.Notice("The list file " + list_file + " could not be read: " + std::strerror(errno));
+    return false;
+  }
+  if (const std::size_t eof = bytes.find('\x1A'); eof != std::string::npos) bytes.resize(eof);
+  std::size_t start = 0;
+  int number = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string entry = EntryText(std::string_view(bytes).substr(start, end - start));
+    ++number;
+    start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    if (entry.empty()) continue;
+    const std::string project = FromBase(list.BaseDir, ListLineFields(entry).front());
+    if (FileExists(project)) {
+      list.Entries.push_back(entry);
+      continue;
+    }
+    ++list.Skipped;
+    const std::string text = list_file + ", line " + std::to_string(number) + ": " + project +
+                             " not found; it is left out of the batch.";
+    host.Notice(text);
+    if (app.options.ErrorLogging) WriteErrorLog(app, text, true);
+  }
+  return true;
+}
+
+bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs) {
+  if (list.Entries.empty()) {
+    if (app.options.ErrorBeep) host.Beep();
+    host.MessageBox(list.Name + " contains no valid VB projects.", MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+    return false;
+  }
+  app.Unattended = true;
+  host.SetProjectList({});
+  const std::tm began = LocalNow();
+  BatchLine(app, host, "Begin batch " + list.Name + " @ " + MediumDate(began) + " " + MediumTime(began), 1);
+  BatchLine(app, host, "", 1);
+
+  const Options start = app.options;
+  std::vector<bool> done(list.Entries.size(), false);
+  std::size_t ran = 0;
+  bool cancelled = false;
+  if (jobs > 1 && list.Entries.size() > 1) {
+    RunInProcesses(app, host, list, start, jobs, done);
+    ran = done.size();
+  } else {
+    for (; ran < list.Entries.size() && !cancelled; ++ran) {
+      bool aborted = false;
+      done[ran] = RunEntryTrapped(app, host, list, list.Entries[ran], start, &aborted);
+      if (aborted) {
+        BatchLine(app, host, "Batch cancelled", 1);
+        cancelled = true;
+        continue;
+      }
+      if (!app.AbortFlag) continue;
+      if (!app.options.NoStop) {
+        if (app.options.ErrorBeep) host.Beep();
+        cancelled = host.MessageBox("Cancel batch?", MsgIcon::Question, MsgButtons::YesNo, "Please Confirm") ==
+                    MsgResult::Yes;
+      }
+      app.AbortFlag = false;
+      if (cancelled) BatchLine(app, host, "Batch cancelled", 1);
+    }
+  }
+
+  int succeeded = 0, failed = 0;
+  for (std::size_t i = 0; i < ran; ++i) (done[i] ? succeeded : failed)++;
+  const std::tm ended = LocalNow();
+  app.options = start;
+  BatchLine(app, host, "End batch " + list.Name + " @ " + MediumDate(ended) + " " + MediumTime(ended), 1);
+  std::string summary = "Batch summary: " + std::to_string(succeeded) + " succeeded, " + std::to_string(failed) +
+                        " failed, " + std::to_string(list.Skipped) + " skipped";
+  if (ran < list.Entries.size()) summary += ", " + std::to_string(list.Entries.size() - ran) + " not run";
+  BatchLine(app, host, summary + ".", 1);
+
+  app.Unattended = false;
+  app.options.NoStop = 0;
+  app.AbortFlag = false;
+  app.CurrentProjectFile.clear();
+  CloseStatus(app, host);
+  return failed == 0 && list.Skipped == 0 && !cancelled;
+}
+
+bool RunBatch(App& app, Host& host, BatchSource source, const std::string& name, int jobs) {
+  if (source == BatchSource::CommandLine) app.options.NoStop = 1;
+  BatchList list;
+  if (!ReadBatchList(app, host, name, list)) return false;
+  if (source == BatchSource::ListFile) app.options.Files[FileLatestList] = name;
+  return RunBatchList(app, host, list, jobs);
+}
+
+}  // namespace tlx
