@@ -92,7 +92,7 @@ constexpr int kStepsPerModule = 6;
 // Every eighth class implements an interface.
 constexpr int kClassesPerInterface = 8;
 // Lines of one unit (0.7 modules, 0.15 forms, 0.15 classes) on average.
-constexpr int kLinesPerUnit = 215;
+constexpr int kLinesPerUnit = 245;
 
 class Generator {
  public:
@@ -255,9 +255,10 @@ class Generator {
       << "Private Declare Sub " + M + "Nap Lib \"Kernel\" Alias \"Sleep\" (ByVal ms As Long)" << "#End If";
     Expect("declare", pre + M + "Tick", live);
     Expect("declare", pre + M + "Nap", false);
+    WriteBranchDeclarations(s, m, live);
 
     if (live) {
-      s << "" << "Public Sub Init()" << "    " + M + "_Run" << "End Sub";
+      s << "" << "Public Sub Init()" << "    " + M + "_Run" << "    " + M + "_Branches" << "End Sub";
       Expect("procedure", pre + "Init", true);
     }
 
@@ -293,6 +294,7 @@ class Generator {
 
     s << "" << "Private Sub Helper()" << "    g" + N(m) + "Count = g" + N(m) + "Count - 1" << "End Sub";
     Expect("procedure", pre + "Helper", live);
+    WriteBranchProcedures(s, m, live);
 
     // Called from the previous live module; a module that is never started
     // has nobody calling it.
@@ -318,6 +320,56 @@ class Generator {
     Expect("procedure", pre + M + "_Orphan", false);
 
     AddFile("Module", mod, ".bas", s, m);
+  }
+
+  // Declarations the way real projects write them around #If: a constant
+  // under #If False that keeps the letter case of an enum member, an enum
+  // member written for #If VBA7 and for #Else, a Declare
+  // in nested #If VBA7 / #If Win64 branches with PtrSafe, names qualified by
+  // their module in an enum value and an array bound, a constant as the
+  // Optional default of a Declare's argument. The constants named in
+  // declarations are referenced whether or not the module runs.
+  void WriteBranchDeclarations(Source& s, int m, bool live) {
+    const std::string M = "M" + N(m), mod = ModName(m), pre = mod + ".", k = "k" + N(m);
+    s << "Public Const " + M + "_QBASE As Long = 3" << "Public Const " + M + "_QBOUND As Long = 4"
+      << "Private Const " + M + "_FLUSH As Long = 2";
+    Expect("constant", pre + M + "_QBASE", true);
+    Expect("constant", pre + M + "_QBOUND", true);
+    Expect("constant", pre + M + "_FLUSH", true);
+    s << "Public Enum E" + N(m) + "Keep" << "    " + k + "Upper = 1" << "    " + k + "Qual = " + mod + "." + M + "_QBASE"
+      << "#If VBA7 Then" << "    " + k + "Wide = 8" << "#Else" << "    " + k + "Wide = 4" << "#End If" << "End Enum"
+      << "#If False Then" << "Private Const " + k + "Upper = 0" << "#End If";
+    Expect("enum", pre + "E" + N(m) + "Keep", live);
+    Expect("enummember", pre + k + "Upper", live);
+    Expect("enummember", pre + k + "Qual", false);
+    Expect("enummember", pre + k + "Wide", live);  // both copies
+    Expect("constant", pre + k + "Upper", false);
+    s << "Private m" + N(m) + "Grid(0 To " + mod + "." + M + "_QBOUND) As Long";
+    Expect("variable", pre + "m" + N(m) + "Grid", live);
+    s << "#If VBA7 Then" << "  #If Win64 Then"
+      << "Private Declare PtrSafe Function " + M + "Clock Lib \"kernel32\" Alias \"GetTickCount64\" () As LongLong"
+      << "  #Else" << "Private Declare PtrSafe Function " + M + "Clock Lib \"kernel32\" Alias \"GetTickCount\" () As Long"
+      << "  #End If" << "#Else"
+      << "Private Declare Function " + M + "Clock Lib \"kernel32\" Alias \"GetTickCount\" () As Long" << "#End If";
+    Expect("declare", pre + M + "Clock", live);
+    s << "Private Declare Function " + M + "Pack Lib \"zlib.dll\" Alias \"compress\" (ByVal p As Long, _"
+      << "    Optional ByVal flush As Long = " + M + "_FLUSH) As Long";
+    Expect("declare", pre + M + "Pack", false);
+  }
+
+  // A Sub written twice under #If VBA7 / #Else with one body, called from a
+  // procedure inside #If True; a procedure under #If False that nothing
+  // compiled calls.
+  void WriteBranchProcedures(Source& s, int m, bool live) {
+    const std::string M = "M" + N(m), pre = ModName(m) + ".", grid = "m" + N(m) + "Grid";
+    s << "" << "#If VBA7 Then" << "Private Sub " + M + "Note(ByVal x As LongPtr)" << "#Else"
+      << "Private Sub " + M + "Note(ByVal x As Long)" << "#End If" << "    " + grid + "(0) = x" << "End Sub";
+    Expect("procedure", pre + M + "Note", live);
+    s << "" << "#If True Then" << "Public Sub " + M + "_Branches()" << "    " + M + "Note " + M + "Clock()"
+      << "    " + grid + "(1) = k" + N(m) + "Upper + k" + N(m) + "Wide" << "End Sub" << "#End If";
+    Expect("procedure", pre + M + "_Branches", live);
+    s << "" << "#If False Then" << "Private Sub " + M + "Stale()" << "    " + M + "Pack 0" << "End Sub" << "#End If";
+    Expect("procedure", pre + M + "Stale", false);
   }
 
   // A procedure of ordinary code: loops, conditions, a Select Case, string
@@ -415,6 +467,10 @@ class Generator {
     s << "" << "Public Event Changed(ByVal Value As Long)" << "Public Event Closed()";
     Expect("event", pre + "Changed", true);
     Expect("event", pre + "Closed", false);
+    // An event declared in #If VBA7 / #Else and raised outside any #If.
+    s << "#If VBA7 Then" << "Public Event Input" + C + "(ByVal Key As LongPtr)" << "#Else"
+      << "Public Event Input" + C + "(ByVal Key As Long)" << "#End If";
+    Expect("event", pre + "Input" + C, true);
     s << "Private mValue As Long" << "Private mOld As Long";
     Expect("variable", pre + "mValue", true);
     Expect("variable", pre + "mOld", false);
@@ -430,6 +486,8 @@ class Generator {
     Expect("procedure", pre + "C" + C + "Unused", false);
     s << "" << "Private Sub Class_Initialize()" << "    mValue = 0" << "End Sub";
     Expect("procedure", pre + "Class_Initialize", true);
+    s << "" << "Private Sub Class_Terminate()" << "    RaiseEvent Input" + C + "(mValue)" << "End Sub";
+    Expect("procedure", pre + "Class_Terminate", true);
     if (j) {
       const std::string I = "IGenShape" + N(j);
       s << "" << "Private Sub " + I + "_Paint" + N(j) + "(ByVal Scale As Long)" << "    mValue = mValue * Scale"

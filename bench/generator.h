@@ -1,7 +1,8 @@
 // The generator of synthetic VB projects: a project of a requested size with
 // forms, controls and control arrays, modules, classes with properties and
 // events, interfaces, WithEvents variables, enums, types, Declare pairs under
-// #If Win32, With blocks, calls across files and a share of unreferenced
+// #If Win32, declarations and procedures under #If VBA7, #If Win64, #If True
+// and #If False, With blocks, calls across files and a share of unreferenced
 // items of every kind. Beside the project it writes the verdict every item
 // must get from the analysis, so that a whole analysis can be checked
 // against it. The same size and seed always give the same bytes.

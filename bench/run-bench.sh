@@ -38,7 +38,8 @@ for lines in "${sizes[@]}"; do
     # directories into the options file, and the next run must not inherit them.
     : >"$work/bench$lines.ini"
     TEMP=$tmp /usr/bin/time -f 'TIME %e %M' -o "$work/time$lines.$run" \
-      "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" >"$work/out$lines" 2>"$work/err$lines.$run" || {
+      "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" \
+      --export-json "$work/items$lines.json" --export-sarif "$work/dead$lines.sarif" >"$work/out$lines" 2>"$work/err$lines.$run" || {
       cat "$work/err$lines.$run" >&2
       echo "run-bench: the run of $lines lines failed" >&2
       exit 1
@@ -52,7 +53,7 @@ for lines in "${sizes[@]}"; do
   read -r _ wall peak_kb <"$work/time$lines.$median"
   row=$(awk -v t="$lines" -v n="$written" -v s="$wall" -v a="$analysis" -v k="$peak_kb" \
     'BEGIN { printf "%9s %9s %8.2f %9.3f %11.0f %8.0f", t, n, s, a, (a > 0 ? n / a : 0), k / 1024 }')
-  for p in "${passes[@]}" Report; do
+  for p in "${passes[@]}" Report ExportJson ExportSarif; do
     s=$(awk -v p="$p" '$1 == p { print $2 }' "$work/err$lines")
     row+=$(printf ' %9s' "${s:--}")
   done
@@ -61,13 +62,14 @@ for lines in "${sizes[@]}"; do
     head -20 "$work/check$lines" >&2
     echo "run-bench: the verdicts of $lines lines disagree with the generator's" >&2
   fi
-  rm -rf "$dir" "$tmp"
+  rm -rf "$dir" "$tmp" "$work/items$lines.json" "$work/dead$lines.sarif"
 done
 
 printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB
-printf ' %9.9s' "${passes[@]}" Report
+printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif
 printf '\n'
 printf '%s\n' "${rows[@]}"
 echo "(each size runs three times; the row is the run with the median analysis time. run-s and peak-MB: the"
 echo " whole process, by time(1); analysis: the sum of the passes as the program times them, without the"
-echo " report; lines/s: lines over the analysis seconds)"
+echo " report and the exports; lines/s: lines over the analysis seconds; ExportJson and ExportSarif: the"
+echo " --export-json and --export-sarif files, each to stay within a quarter of the analysis)"

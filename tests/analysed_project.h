@@ -33,6 +33,29 @@ inline std::time_t EveningOf11Dec98() {
   return std::mktime(&t);
 }
 
+// The local time the report tests give each file of the sample project, by
+// name: the project file 10 December 1998, 11:00; the others earlier.
+inline std::time_t SampleFileTime(const std::string& name) {
+  struct Dated {
+    const char* name;
+    int month, day, hour, minute;
+  };
+  constexpr Dated kDates[] = {{"frmMain.frm", 12, 1, 9, 0},      {"frmAbout.frm", 11, 20, 14, 30},
+                              {"modUtil.bas", 12, 5, 10, 0},     {"clsCounter.cls", 12, 8, 16, 45},
+                              {"Sample.vbp", 12, 10, 11, 0}};
+  std::tm t{};
+  t.tm_year = 98;
+  t.tm_isdst = -1;
+  for (const Dated& d : kDates)
+    if (name == d.name) {
+      t.tm_mon = d.month - 1;
+      t.tm_mday = d.day;
+      t.tm_hour = d.hour;
+      t.tm_min = d.minute;
+    }
+  return std::mktime(&t);
+}
+
 class AnalysedProjectFixture : public ProjectFixture {
  protected:
   InstanceLock lock;
@@ -50,8 +73,11 @@ class AnalysedProjectFixture : public ProjectFixture {
   void TearDown() override { ReleaseInstanceLock(lock); }
 
   // Reads and analyses the project at this path of the source tree.
-  void Analyse(const std::string& vbp) {
-    project.Spec.Path = SourcePath(vbp);
+  void Analyse(const std::string& vbp) { AnalyseAt(SourcePath(vbp)); }
+
+  // Reads and analyses the project file at this path.
+  void AnalyseAt(const std::string& path) {
+    project.Spec.Path = path;
     ASSERT_TRUE(GetVBProject(app, host, project, false));
     SelectAnalysisMode(app.options, project);
     ASSERT_TRUE(AnalyzeProject(app, host, project, tables));

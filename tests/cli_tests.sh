@@ -71,15 +71,22 @@ if grep -q "NoStop=Yes" "$ini"; then passed=$((passed + 1)); else echo "FAIL swi
 check missing-registry-file 1 "nothing.reg not found!" -- "$exe" --ini "$ini" --registry "$work/nothing.reg" /P "$src/examples/sample/Sample.vbp"
 
 # The report of the sample: its path, and every byte but the time against
-# the reviewed copy (which writes the sample's directory as $SAMPLE).
-check sample-report 0 "^$TEMP/Sample.txt report file created.$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
-check sample-report-left-out 0 "^Not in this version, left out of the report: file summary.$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
-if diff <(sed -e 3d -e "s#\$SAMPLE#$src/examples/sample#" "$src/tests/golden/Sample.txt") <(sed 3d "$TEMP/Sample.txt") >/dev/null &&
+# the reviewed copy (which writes the sample's directory as $SAMPLE). The
+# report names the files' dates, so it is made from a copy of the sample
+# dated as the reviewed copy was.
+cp -r "$src/examples/sample" "$work/sample"
+touch -d "1998-12-01 09:00" "$work/sample/frmMain.frm"
+touch -d "1998-11-20 14:30" "$work/sample/frmAbout.frm"
+touch -d "1998-12-05 10:00" "$work/sample/modUtil.bas"
+touch -d "1998-12-08 16:45" "$work/sample/clsCounter.cls"
+touch -d "1998-12-10 11:00" "$work/sample/Sample.vbp"
+check sample-report 0 "^$TEMP/Sample.txt report file created.$" -- "$exe" --ini "$ini" /P "$work/sample/Sample.vbp"
+if diff <(sed -e 3d -e "s#\$SAMPLE#$work/sample#" "$src/tests/golden/Sample.txt") <(sed 3d "$TEMP/Sample.txt") >/dev/null &&
    sed -n 3p "$TEMP/Sample.txt" | grep -q "^   Trimlex Pro Analysis [0-3][0-9]-[A-Z][a-z][a-z]-[0-9][0-9] [01][0-9]:[0-5][0-9] [AP]M *.$"; then
   passed=$((passed + 1))
 else
   echo "FAIL sample-report-content: $TEMP/Sample.txt differs from tests/golden/Sample.txt"; failed=$((failed + 1))
-  diff <(sed -e "s#\$SAMPLE#$src/examples/sample#" "$src/tests/golden/Sample.txt") "$TEMP/Sample.txt" | sed 's/^/    /'
+  diff <(sed -e "s#\$SAMPLE#$work/sample#" "$src/tests/golden/Sample.txt") "$TEMP/Sample.txt" | sed 's/^/    /'
 fi
 # A report that cannot be written fails the run and leaves nothing behind.
 mkdir -p "$work/reports/Sample.txt"
@@ -91,6 +98,16 @@ check export-json 0 "" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vb
 if grep -q '"schema": 1' "$work/items.json" && grep -q '"name": "ShoutText"' "$work/items.json"; then passed=$((passed + 1)); else echo "FAIL export-json-content"; failed=$((failed + 1)); fi
 check export-json-full-disk 1 "could not be exported to /dev/full: No space left on device" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --export-json /dev/full
 check export-json-needs-project 2 "needs a project" -- "$exe" --export-json "$work/x.json"
+# The unreferenced items as SARIF: a whole log that names the sample's dead
+# procedure, nothing over a project file, a full disk fails the run.
+check export-sarif 0 "" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --export-sarif "$work/dead.sarif"
+if grep -q '"version": "2.1.0"' "$work/dead.sarif" && grep -q '"fullyQualifiedName": "modUtil.ShoutText"' "$work/dead.sarif" &&
+   tail -c 2 "$work/dead.sarif" | grep -q '}'; then passed=$((passed + 1)); else echo "FAIL export-sarif-content"; failed=$((failed + 1)); fi
+cp -r "$src/examples/sample" "$work/sample-copy"
+check export-sarif-over-source 1 "a file of the project: $work/sample-copy/Sample.vbp was not written" -- "$exe" --ini "$ini" /P "$work/sample-copy/Sample.vbp" --export-sarif "$work/sample-copy/Sample.vbp"
+if cmp -s "$src/examples/sample/Sample.vbp" "$work/sample-copy/Sample.vbp"; then passed=$((passed + 1)); else echo "FAIL export-sarif-over-source: the project file changed"; failed=$((failed + 1)); fi
+check export-sarif-full-disk 1 "could not be exported to /dev/full: No space left on device" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --export-sarif /dev/full
+check export-sarif-needs-project 2 "needs a project" -- "$exe" --export-sarif "$work/x.sarif"
 
 
 # --- Unattended runs that fail say why on standard error and exit 1 ---

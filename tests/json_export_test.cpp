@@ -252,10 +252,7 @@ TEST_P(JsonExportFileTest, IsTheDocumentsDump) {
                                                "Class=Clock; Clock.cls\n"
                                                "Startup=\"Sub Main\"\n"
                                                "Name=\"Every\"\n");
-  project.Spec.Path = dir / "every/Every.vbp";
-  ASSERT_TRUE(GetVBProject(app, host, project, false));
-  SelectAnalysisMode(app.options, project);
-  ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
+  AnalyseAt(dir / "every/Every.vbp");
 
   const std::string path = dir / "items.json";
   ASSERT_TRUE(ExportAnalysisJson(app, host, project, tables, path));
@@ -272,6 +269,35 @@ TEST_P(JsonExportFileTest, IsTheDocumentsDump) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, JsonExportFileTest, testing::Bool());
+
+// Controls with event procedures are in use; the items of a procedure are
+// placed on the file's lines.
+TEST_F(JsonExportTest, ControlVerdictsAndLinesOfLocalItems) {
+  for (const auto& [name, text] : kEveryKindFiles) test::WriteFile(dir / (std::string("every/") + name), text);
+  test::WriteFile(dir / "every/Every.vbp",
+                  "Type=Exe\nForm=frmEvery.frm\nModule=modEvery; modEvery.bas\nClass=Clock; Clock.cls\n"
+                  "Startup=\"Sub Main\"\n");
+  AnalyseAt(dir / "every/Every.vbp");
+  const Json doc = AnalysisJson(app, project, tables);
+  const struct {
+    const char* kind;
+    const char* name;
+    bool referenced;
+    int line;
+  } cases[] = {
+      {"control", "cmdGo", true, 0},  // only its Click procedure refers to it
+      {"control", "lblIdle", false, 0},
+      {"local-constant", "Steps", true, 17},
+      {"local-variable", "Tipo\u00e7\u00e3o", true, 18},
+      {"label", "Done", true, 26},
+  };
+  for (const auto& c : cases) {
+    const Json* item = Find(doc, c.kind, Json::parse("\"" + std::string(c.name) + "\"").get<std::string>());
+    ASSERT_NE(item, nullptr) << c.name;
+    EXPECT_EQ((*item)["referenced"], c.referenced) << c.name;
+    EXPECT_EQ((*item)["line"], c.line > 0 ? Json(c.line) : Json(nullptr)) << c.name;
+  }
+}
 
 TEST(JsonText, Windows1252BecomesUtf8) {
   const std::pair<std::string, std::string> cases[] = {

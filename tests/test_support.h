@@ -1,8 +1,9 @@
 // Helpers shared by the tests: a temporary directory that removes itself,
-// and whole-file reading and writing.
+// whole-file reading and writing, and the lines of a report text.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tlx::test {
 
@@ -25,6 +26,11 @@ class TempDir {
 // Writes bytes to a file, creating missing parent directories.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// The lines of a text whose lines end with CrLf (a last line without one
+// counts too), and whether one of them is line.
+std::vector<std::string> Lines(const std::string& text);
+bool HasLine(const std::string& text, const std::string& line);
 
 // A directory of this source tree (for fixtures): TLX_SOURCE_DIR + "/" + relative.
 std::string SourcePath(const std::string& relative);

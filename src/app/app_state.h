@@ -60,9 +60,10 @@ struct App {
 
   // Outcome of the current project's run: a step failed (a report, an
   // export or a new project that was asked for and not written), and
-  // whether the --export-json file was written.
+  // whether the --export-json and --export-sarif files were written.
   bool RunFailed = false;
   bool ExportWritten = false;
+  bool SarifWritten = false;
 
   bool AbortFlag = false;
   bool Unattended = false;

@@ -9,7 +9,7 @@ namespace {
 
 enum class Switch {
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson, Jobs
+  ExportJson, Jobs, ExportSarif
 };
 
 struct SwitchName {
@@ -32,6 +32,7 @@ constexpr SwitchName kLongOptions[] = {
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
     {"--export-json", Switch::ExportJson, true}, {"--jobs", Switch::Jobs, true},
+    {"--export-sarif", Switch::ExportSarif, true},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -122,6 +123,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         else if (cl.Error.empty()) cl.Error = "option '--jobs' needs a number from 1 to 256, not '" + value + "'";
         break;
       }
+      case Switch::ExportSarif: cl.ExportSarif = value; break;
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -130,6 +132,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   }
   if (!cl.ExportJson.empty() && !cl.HasProject && cl.Error.empty())
     cl.Error = "option '--export-json' needs a project (/P or --project)";
+  if (!cl.ExportSarif.empty() && !cl.HasProject && cl.Error.empty())
+    cl.Error = "option '--export-sarif' needs a project (/P or --project)";
   return cl;
 }
 
@@ -159,6 +163,9 @@ std::string UsageText() {
       "                       scope, file, line, type, references, verdict) and\n"
       "                       the project's libraries to FILE as JSON; see\n"
       "                       docs/json-export.md\n"
+      "      --export-sarif FILE  with /P: write the unreferenced items to FILE as a\n"
+      "                       SARIF 2.1.0 log for code-scanning tools; see\n"
+      "                       docs/sarif-export.md\n"
       "      --jobs N         with /L: run up to N projects of the list at once,\n"
       "                       each in a process of its own (default 1); the lines,\n"
       "                       reports and exit status are those of one process\n"

@@ -1,8 +1,9 @@
 // The command line: the program's switches (/INI, /HP, /NOS, /REP, /COD, /P,
 // /L, /KILLALL), their GNU-style long forms, --registry, which names a
 // registry export file to read besides the Wine prefix's registry,
-// --export-json, which names a file for the items of a /P run's analysis,
-// and --jobs, the number of processes a /L batch runs its projects in.
+// --export-json and --export-sarif, which name files for the items of a /P
+// run's analysis, and --jobs, the number of processes a /L batch runs its
+// projects in.
 //
 // A switch is recognised only as a whole word, case-insensitively, so a path
 // such as /home/me/projects/all.lst is never taken for /P or /L. A switch
@@ -33,6 +34,7 @@ struct CommandLine {
   std::vector<std::string> RegistryFiles;  // --registry, each in the order given
   std::string ExportJson;  // --export-json: where the /P run writes its items as JSON
   int Jobs = 1;          // --jobs: the projects of a list run in up to this many processes
+  std::string ExportSarif;  // --export-sarif: where it writes its unreferenced items as SARIF
   bool Help = false;     // --help, -h, /?
   bool Version = false;  // --version
   bool Timings = false;  // --timings: the seconds of each pass to standard error

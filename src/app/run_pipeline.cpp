@@ -20,6 +20,7 @@
 #include "project/project_reader.h"
 #include "reports/json_export.h"
 #include "reports/report_composer.h"
+#include "reports/sarif_export.h"
 #include "resolve/analysis_mode.h"
 #include "resolve/declaration_eval.h"
 #include "resolve/name_matching.h"
@@ -130,6 +131,14 @@ void UnattendedSequence(App& app, Host& host, const Project& project, const Name
       if (NotASourceFile(host, project, app.command_line.ExportJson, "export") &&
           ExportAnalysisJson(app, host, project, tables, app.command_line.ExportJson))
         app.ExportWritten = true;
+      else
+        app.RunFailed = true;
+    });
+  if (!app.command_line.ExportSarif.empty())
+    Timed(app, "ExportSarif", [&] {
+      if (NotASourceFile(host, project, app.command_line.ExportSarif, "export") &&
+          ExportAnalysisSarif(app, host, project, tables, app.command_line.ExportSarif))
+        app.SarifWritten = true;
       else
         app.RunFailed = true;
     });
@@ -250,6 +259,7 @@ RunPlan PlanRun(App& app, const Project& project) {
 bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) {
   app.RunFailed = false;
   app.ExportWritten = false;
+  app.SarifWritten = false;
   if (project.CodeFileCount == 0) {
     Beep(app, host);
     // Interactively the beep says it; a run that asks nothing says why it

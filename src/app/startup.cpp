@@ -295,6 +295,8 @@ bool RunCommandLineJob(App& app, Host& host) {
     // A file left by an earlier run must not pass for this run's result.
     if (!cl.ExportJson.empty() && !app.ExportWritten)
       host.Notice("The analysis was not exported: " + cl.ExportJson + " was not written.");
+    if (!cl.ExportSarif.empty() && !app.SarifWritten)
+      host.Notice("The analysis was not exported: " + cl.ExportSarif + " was not written.");
   }
   return true;
 }

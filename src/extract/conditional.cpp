@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/word_lists.h"
+#include "extract/cc_condition.h"
 #include "text/collate.h"
 #include "text/numeric.h"
 #include "text/text_helpers.h"
@@ -79,11 +80,11 @@ std::string IfCondition(std::string_view line) {
   return TrimBlanks(blank == npos ? std::string_view(head) : std::string_view(head).substr(blank + 1));
 }
 
-// The condition of an #Else line: the negation of the stacked conditions.
-std::string ElseCondition(const CcConditionStack& stack) {
-  if (stack.Count() == 1) return "Not " + stack.Conditions[0];
+// The condition of an #Else line: the negation of the block's conditions.
+std::string ElseCondition(const CcBlock& block) {
+  if (block.Conditions.size() == 1) return "Not " + block.Conditions[0];
   std::string joined;
-  for (const std::string& condition : stack.Conditions) {
+  for (const std::string& condition : block.Conditions) {
     if (!joined.empty()) joined += " OR ";
     joined += condition;
   }
@@ -92,6 +93,30 @@ std::string ElseCondition(const CcConditionStack& stack) {
 
 int ConditionCode(App& app, Host& host, Project& project, std::string_view condition) {
   return IsOnTable(app, host, project.CompileConstantTable, project.CompileConstantCount, condition);
+}
+
+std::string Wrapped(const std::string& condition) {
+  return condition.find(' ') == std::string::npos ? condition : "(" + condition + ")";
+}
+
+// Whether a condition must be put in parentheses before "And" joins it: it
+// holds an operator that binds more loosely.
+bool NeedsParentheses(std::string_view condition) {
+  std::vector<std::string_view> words;
+  SplitWords(condition, words);
+  for (std::string_view word : words)
+    for (std::string_view loose : {"Or", "Xor", "Eqv", "Imp"})
+      if (EqualsNoCase(word, loose)) return true;
+  return false;
+}
+
+// The condition of a branch inside the branch of code outer.
+std::string Joined(const Project& project, int outer, const std::string& branch) {
+  if (outer == 0) return branch;
+  std::string outside(CcConditionText(project, outer));
+  if (outside.empty()) return branch;
+  auto part = [](const std::string& c) { return NeedsParentheses(c) ? "(" + c + ")" : c; };
+  return part(outside) + " And " + part(branch);
 }
 
 // ---------------------------------------------------------------------------
@@ -331,64 +356,8 @@ class Evaluator {
 // ---------------------------------------------------------------------------
 // Compatibility
 
-constexpr std::string_view kConditionOperators = " And Eqv Imp Not Or Xor ";
-
-bool IsConditionOperator(std::string_view word) {
-  std::string probe = " ";
-  probe.append(word);
-  probe += ' ';
-  return FindNoCase(kConditionOperators, probe) != npos;
-}
-
-struct Operand {
-  std::string word;
-  std::string value;
-};
-
-// Each occurrence of an operand that has "(" or a blank before it and ")" or
-// a blank after it is replaced by the operand's value.
-std::string Substituted(std::string text, const std::vector<Operand>& operands) {
-  for (const Operand& operand : operands) {
-    size_t at = FindNoCase(text, operand.word);
-    while (at != npos) {
-      size_t end = at + operand.word.size();
-      bool before = at > 0 && (text[at - 1] == '(' || text[at - 1] == ' ');
-      bool after = end < text.size() && (text[end] == ')' || text[end] == ' ');
-      if (before && after) {
-        text.replace(at, operand.word.size(), operand.value);
-        end = at + operand.value.size();
-      }
-      at = FindNoCase(text, operand.word, end);
-    }
-  }
-  return text;
-}
-
-// A condition beginning with "Not" becomes the complement of the value of
-// the rest.
-std::string Complemented(std::string text, const std::vector<Operand>& operands) {
-  if (!StartsWithNoCase(text, "Not")) return text;
-  double value = EvaluateExpression(Substituted(text.substr(3), operands));
-  return std::to_string(~CIntRound(value));
-}
-
 bool Compute(const Project& project, int a, int b) {
-  std::string first(CcConditionText(project, a)), second(CcConditionText(project, b));
-
-  std::vector<std::string> words;
-  SplitWords(second + " " + first, words);
-  std::vector<Operand> operands;
-  for (const std::string& word : words) {
-    if (IsConditionOperator(word)) continue;
-    bool seen = false;
-    for (const Operand& operand : operands) seen = seen || EqualsNoCase(operand.word, word);
-    if (!seen) operands.push_back({word, NumberText(std::pow(2.0, static_cast<double>(operands.size())))});
-  }
-
-  first = Complemented(first, operands);
-  second = Complemented(second, operands);
-  double value = EvaluateExpression(Substituted("(" + first + ") And (" + second + ")", operands));
-  return CIntRound(value) != 0;
+  return CcMayHoldTogether(CcConditionText(project, a), CcConditionText(project, b));
 }
 
 // Checks memo's text for code against the table; a changed text voids every
@@ -396,9 +365,15 @@ bool Compute(const Project& project, int a, int b) {
 bool KeepText(CcCompatibleMemo& memo, const Project& project, int code) {
   if (code < 0 || code > project.CompileConstantCount) return false;
   std::string_view text = CcConditionText(project, code);
-  if (memo.Texts.size() <= static_cast<size_t>(code)) memo.Texts.resize(static_cast<size_t>(code) + 1);
+  if (memo.Texts.size() <= static_cast<size_t>(code)) {
+    memo.Texts.resize(static_cast<size_t>(code) + 1);
+    memo.Never.resize(static_cast<size_t>(code) + 1, -1);
+  }
   std::optional<std::string>& kept = memo.Texts[static_cast<size_t>(code)];
-  if (kept && *kept != text) memo.Results.clear();
+  if (kept && *kept != text) {
+    memo.Results.clear();
+    memo.Never.assign(memo.Never.size(), -1);
+  }
   if (!kept || *kept != text) kept = std::string(text);
   return true;
 }
@@ -407,8 +382,8 @@ bool KeepText(CcCompatibleMemo& memo, const Project& project, int code) {
 
 int CcStateOf(App& app, Host& host, Project& project, CcConditionStack& stack, std::string& line) {
   if (line.empty()) {
-    stack.Conditions.clear();
-    return 0;
+    stack.Blocks.clear();
+    return stack.Current = stack.Base;
   }
 
   DirectiveWord directive = ReadDirectiveWord(line);
@@ -419,29 +394,43 @@ int CcStateOf(App& app, Host& host, Project& project, CcConditionStack& stack, s
 
   switch (DirectivePosition(directive.word)) {
     case kConstAt: {
-      if (directive.after == 0) return 0;  // no name follows
+      if (directive.after == 0) return stack.Current;  // no name follows
       int pos = directive.after;
       std::string name(NextToken(pos, line, WhiteSpace));
       if (!name.empty()) ConditionCode(app, host, project, name);
-      return 0;
+      return stack.Current;
     }
-    case kElseIfAt:
-      if (stack.Count() == 0) return 0;
-      [[fallthrough]];
     case kIfAt: {
       std::string condition = Normalised(IfCondition(line));
-      int code = ConditionCode(app, host, project, condition);
-      stack.Conditions.push_back(condition.find(' ') == std::string::npos ? condition : "(" + condition + ")");
-      return code;
+      stack.Blocks.push_back({stack.Current, {Wrapped(condition)}, 0, false});
+      return stack.Current = ConditionCode(app, host, project, Joined(project, stack.Blocks.back().Outer, condition));
     }
-    case kElseAt:
-      if (stack.Count() == 0) return 0;
-      return ConditionCode(app, host, project, Normalised(ElseCondition(stack)));
+    case kElseIfAt: {
+      if (stack.Count() == 0) return stack.Current;
+      CcBlock& block = stack.Blocks.back();
+      std::string condition = Normalised(IfCondition(line));
+      std::string branch = condition;
+      // After a condition that holds always, no later branch is taken. Each
+      // condition is checked once, when the first #ElseIf after it comes.
+      for (; !block.Taken && block.Checked < static_cast<int>(block.Conditions.size()); ++block.Checked)
+        block.Taken = !CcMayHold("Not " + block.Conditions[static_cast<size_t>(block.Checked)]);
+      if (block.Taken) branch = ElseCondition(block) + " And " + Wrapped(condition);
+      block.Conditions.push_back(Wrapped(condition));
+      return stack.Current = ConditionCode(app, host, project, Joined(project, block.Outer, branch));
+    }
+    case kElseAt: {
+      if (stack.Count() == 0) return stack.Current;
+      const CcBlock& block = stack.Blocks.back();
+      return stack.Current =
+                 ConditionCode(app, host, project, Joined(project, block.Outer, Normalised(ElseCondition(block))));
+    }
     case kEndAt:
-      stack.Conditions.clear();
-      return 0;
+      if (stack.Count() == 0) return stack.Current = stack.Base;
+      stack.Current = stack.Blocks.back().Outer;
+      stack.Blocks.pop_back();
+      return stack.Current;
     default:
-      return 0;
+      return stack.Current;
   }
 }
 
@@ -453,12 +442,28 @@ std::string_view CcConditionText(const Project& project, int code) {
   return project.CompileConstantTable.Records[static_cast<size_t>(code)].Name;
 }
 
+bool CcNeverActive(const Project& project, int code) {
+  if (code <= 0 || code > project.CompileConstantCount) return false;
+  return !CcMayHold(CcConditionText(project, code));
+}
+
+bool CcNeverActive(const Project& project, CcCompatibleMemo& memo, int code) {
+  if (code <= 0 || !KeepText(memo, project, code)) return false;
+  std::int8_t& never = memo.Never[static_cast<size_t>(code)];
+  if (never < 0) never = CcNeverActive(project, code) ? 1 : 0;
+  return never == 1;
+}
+
 bool CcCompatible(const Project& project, int a, int b) {
+  if (a == 0 && b == 0) return true;
+  if (CcNeverActive(project, a) || CcNeverActive(project, b)) return false;
   if (a == 0 || b == 0 || a == b) return true;
   return Compute(project, a, b);
 }
 
 bool CcCompatible(const Project& project, CcCompatibleMemo& memo, int a, int b) {
+  if (a == 0 && b == 0) return true;
+  if (CcNeverActive(project, memo, a) || CcNeverActive(project, memo, b)) return false;
   if (a == 0 || b == 0 || a == b) return true;
   bool keep_a = KeepText(memo, project, a);
   bool keep_b = KeepText(memo, project, b);

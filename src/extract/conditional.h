@@ -15,24 +15,30 @@
 //
 // CcStateOf reads one "#" line and returns the code in force after it:
 //
-//   #If c Then / #ElseIf c Then   the code of c; c is pushed on the stack
-//   #Else                         the code of "Not c" (one stacked condition)
-//                                 or "Not (c1 OR c2 ...)" (several)
-//   #End ...                      0, and the whole stack is emptied
-//   #Const name = ...             0; name is entered in the table
+//   #If c Then       the code of c; a new block is opened
+//   #ElseIf c Then   the code of c (of "Not (c1 OR ...) And c" when an
+//                    earlier condition of the block holds always)
+//   #Else            the code of "Not c" (one condition in the block) or
+//                    "Not (c1 OR c2 ...)" (several)
+//   #End ...         the code in force where the block opened
+//   #Const name ...  unchanged; name is entered in the table
 //
-// "Not Win16" is written "Win32" and "Not Win32" "Win16". Nested blocks are
-// not tracked one by one: an inner #End If empties the stack, so the lines
-// after it get 0 even inside the outer block. Lines that fit no rule (an
-// #ElseIf or #Else without an open #If, an unknown directive) give 0 and
-// leave the stack alone.
+// "Not Win16" is written "Win32" and "Not Win32" "Win16". A block opened
+// inside a branch of another joins the outer branch's condition with And
+// ("VBA7 And Win64", "VBA7 And Not Win64"), so nested blocks and the lines
+// after an inner #End If keep the outer branch; outside every block the
+// code is the stack's base (0, or the branch of the declaration or
+// procedure whose lines are read). Lines that fit no rule (an #ElseIf or
+// #Else without an open #If, an unknown directive) leave the code as it is.
 //
-// CcCompatible gives each distinct operand word of the two conditions a bit
-// (1, 2, 4, ...), writes both conditions with those numbers and evaluates
-// "(A) And (B)" with EvaluateExpression; a condition that begins with Not is
-// first evaluated and complemented. The evaluator's spacing rule keeps the
-// "(" of "(-5)" joined to the sign, so such a term reads as an unknown word:
-// a condition beginning with Not is compatible only with itself and with 0.
+// A branch whose condition is false in every configuration ("#If False",
+// "#If 0", "#If 0 = 1", the #Else of "#If True", and everything inside such
+// a branch) is never compiled: CcNeverActive tells so, and such code is
+// compatible with nothing, not even with code outside any block.
+//
+// CcCompatible(a, b) is true when some configuration makes both conditions
+// hold (cc_condition.h): "DEBUG" and "TRACE" are, "Not DEBUG" and "DEBUG"
+// are not, nor are "Win16" and "Win32".
 //
 // EvaluateExpression is a small operator-precedence evaluator over numbers:
 // comparisons (whose True/False results read as 0 when used again), And, Or,
@@ -60,11 +66,25 @@ namespace tlx {
 
 struct App;
 
-// The conditions of the current #If / #ElseIf chain, innermost last. A
-// condition that holds a space is kept wrapped in "(" and ")".
-struct CcConditionStack {
+// One open #If block: the code in force where it opened and the
+// conditions of its #If and #ElseIf lines so far. A condition that holds a
+// space is kept wrapped in "(" and ")".
+struct CcBlock {
+  int Outer = 0;
   std::vector<std::string> Conditions;
-  int Count() const { return static_cast<int>(Conditions.size()); }
+  int Checked = 0;     // how many of them were checked for holding always
+  bool Taken = false;  // one of those holds always: later branches never compile
+};
+
+// The open blocks of the lines read so far, innermost last. Base is the code
+// in force outside them: 0 for a whole file, the enclosing declaration's or
+// procedure's code for the lines of an enum, a type or a body.
+struct CcConditionStack {
+  explicit CcConditionStack(int base = 0) : Base(base), Current(base) {}
+  std::vector<CcBlock> Blocks;
+  int Base = 0;
+  int Current = 0;  // the code the last line left in force
+  int Count() const { return static_cast<int>(Blocks.size()); }
 };
 
 // Results of CcCompatible kept per ordered pair of codes. Each result is
@@ -74,6 +94,7 @@ struct CcConditionStack {
 // computation itself.
 struct CcCompatibleMemo {
   std::vector<std::optional<std::string>> Texts;  // by code
+  std::vector<std::int8_t> Never;                 // by code: -1 not known yet, 1 never compiled, 0 may be
   std::unordered_map<std::uint64_t, bool> Results;
 };
 
@@ -89,8 +110,14 @@ bool IsCcEnd(std::string_view line);
 // The condition text of a code; empty for a code the table does not hold.
 std::string_view CcConditionText(const Project& project, int code);
 
+// Whether code under the condition of code can never be compiled (see
+// above). False for 0 and for a code the table does not hold.
+bool CcNeverActive(const Project& project, int code);
+bool CcNeverActive(const Project& project, CcCompatibleMemo& memo, int code);
+
 // Whether code under conditions a and b can be active together. True when
-// either is 0 or they are equal.
+// both are 0, or when neither is never compiled and either is 0 or they are
+// equal.
 bool CcCompatible(const Project& project, int a, int b);
 // The same answer, kept in memo for the next call with the same pair.
 bool CcCompatible(const Project& project, CcCompatibleMemo& memo, int a, int b);

@@ -38,7 +38,8 @@ struct CcFixture : ::testing::Test {
 
   std::string Stack() const {
     std::string joined;
-    for (const std::string& c : stack.Conditions) joined += "[" + c + "]";
+    for (const CcBlock& block : stack.Blocks)
+      for (const std::string& c : block.Conditions) joined += "[" + c + "]";
     return joined;
   }
 };
@@ -82,18 +83,35 @@ TEST_F(CcFixture, CcStateOfFollowsTheBranchesOfABlock) {
   }
 }
 
-TEST_F(CcFixture, NestedBlocksShareOneStack) {
+TEST_F(CcFixture, NestedBlocksKeepTheOuterBranch) {
   EXPECT_EQ(State("#If A Then"), "A");
-  EXPECT_EQ(State("#If B Then"), "B");
-  EXPECT_EQ(State("#Else"), "Not (A OR B)");
-  // An inner #End If ends every open condition.
+  EXPECT_EQ(State("#If B Then"), "A And B");
+  EXPECT_EQ(State("#Else"), "A And Not B");
+  EXPECT_EQ(State("#End If"), "A");  // back in the outer branch
+  EXPECT_EQ(State("#Const C = 1"), "A");
+  EXPECT_EQ(State("#Else"), "Not A");
+  EXPECT_EQ(State("#If X Or Y Then"), "Not A And (X Or Y)");
+  EXPECT_EQ(State("#ElseIf Z Then"), "Not A And Z");
+  EXPECT_EQ(State("#End If"), "Not A");
   EXPECT_EQ(State("#End If"), "");
-  EXPECT_EQ(State("#Else"), "");
-  EXPECT_EQ(State("#ElseIf C Then"), "");
   EXPECT_EQ(Stack(), "");
 }
 
-TEST_F(CcFixture, StrayAndUnknownLinesGiveZero) {
+TEST_F(CcFixture, BranchesAfterAnAlwaysTrueConditionAreNeverCompiled) {
+  std::vector<std::pair<std::string, bool>> lines = {
+      {"#If True Then", false}, {"#ElseIf DEBUG Then", true}, {"#Else", true}, {"#End If", false},
+      {"#If 1 Then", false},    {"#Else", true},              {"#End If", false},
+      {"#If False Then", true}, {"#ElseIf DEBUG Then", false}, {"#Else", false}, {"#End If", false},
+      {"#If 0 = 1 Then", true}, {"#If DEBUG Then", true},     {"#End If", true}, {"#End If", false},
+  };
+  for (const auto& [line, never] : lines) {
+    std::string text = line;
+    int code = CcStateOf(app, host, project, stack, text);
+    EXPECT_EQ(CcNeverActive(project, code), never) << line << ": " << CcConditionText(project, code);
+  }
+}
+
+TEST_F(CcFixture, StrayLinesGiveTheBaseAndUnknownOnesKeepTheBranch) {
   int count = project.CompileConstantCount;
   EXPECT_EQ(State("#End If"), "");
   EXPECT_EQ(State("#Else"), "");
@@ -101,11 +119,20 @@ TEST_F(CcFixture, StrayAndUnknownLinesGiveZero) {
   EXPECT_EQ(project.CompileConstantCount, count);  // nothing entered
 
   EXPECT_EQ(State("#If A Then"), "A");
-  for (const char* line : {"#", "#Foo Bar", "#EndIf", "#Const"}) EXPECT_EQ(State(line), "") << line;
+  for (const char* line : {"#", "#Foo Bar", "#EndIf", "#Const"}) EXPECT_EQ(State(line), "A") << line;
   EXPECT_EQ(Stack(), "[A]");
   EXPECT_EQ(State(""), "");  // an empty line ends the block
   EXPECT_EQ(Stack(), "");
   EXPECT_TRUE(host.messages.empty());
+
+  // The lines of a declaration or body read apart start in its branch.
+  CcConditionStack inside(Code("VBA7"));
+  std::string line = "#If Win64 Then";
+  EXPECT_EQ(CcConditionText(project, CcStateOf(app, host, project, inside, line)), "VBA7 And Win64");
+  line = "#End If";
+  EXPECT_EQ(CcConditionText(project, CcStateOf(app, host, project, inside, line)), "VBA7");
+  line = "#End If";
+  EXPECT_EQ(CcConditionText(project, CcStateOf(app, host, project, inside, line)), "VBA7");
 }
 
 TEST_F(CcFixture, ConstLinesEnterTheirName) {
@@ -129,15 +156,18 @@ TEST_F(CcFixture, ASpacedHashIsJoinedAndTheLineRewritten) {
 }
 
 TEST_F(CcFixture, FiftyLevelsDeep) {
-  std::string expected = "Not (";
+  std::string outer;
   for (int level = 1; level <= 50; ++level) {
     std::string name = "L" + std::to_string(level);
-    EXPECT_EQ(State("#If " + name + " Then"), name);
-    expected += (level > 1 ? " OR " : "") + name;
+    std::string expected = outer.empty() ? name : outer + " And " + name;
+    EXPECT_EQ(State("#If " + name + " Then"), expected);
+    if (level < 50) outer = expected;
   }
-  EXPECT_EQ(State("#Else"), expected + ")");
-  for (int level = 1; level <= 50; ++level) EXPECT_EQ(State("#End If"), "");
+  EXPECT_EQ(State("#Else"), outer + " And Not L50");
+  EXPECT_EQ(State("#End If"), outer);
+  for (int level = 2; level <= 50; ++level) State("#End If");
   EXPECT_EQ(stack.Count(), 0);
+  EXPECT_EQ(State("#Else"), "");
 }
 
 TEST(Conditional, IsCcEnd) {
@@ -164,18 +194,27 @@ TEST_F(CcFixture, CcCompatibleOverPairsOfConditions) {
       {"Win32", "Win16", false},
       {"DEBUG", "DEBUG Or TRACE", true},
       {"DEBUG Or TRACE", "DEBUG", true},
-      {"DEBUG", "TRACE", false},
+      {"DEBUG", "TRACE", true},  // two separate blocks can both be on
       {"A Or B", "B", true},
-      {"A And B", "A", false},
+      {"A And B", "A", true},
       {"A Or B", "B Or C", true},
-      {"(A Or B)", "C", false},
+      {"(A Or B)", "C", true},
       {"Win32", "Win32 Or Mac", true},
-      // A condition that begins with Not matches nothing but itself and 0.
       {"Not DEBUG", "DEBUG", false},
-      {"Not DEBUG", "TRACE", false},
-      {"TRACE", "Not DEBUG", false},
-      {"Not (DEBUG OR TRACE)", "OTHER", false},
-      {"Not (DEBUG OR TRACE)", "Not DEBUG", false},
+      {"Not DEBUG", "TRACE", true},
+      {"TRACE", "Not DEBUG", true},
+      {"Not (DEBUG OR TRACE)", "OTHER", true},
+      {"Not (DEBUG OR TRACE)", "Not DEBUG", true},
+      {"Not (DEBUG OR TRACE)", "TRACE", false},
+      // A caller in #If True reaches both variants of #If VBA7 / #Else.
+      {"True", "VBA7", true},
+      {"True", "Not VBA7", true},
+      {"VBA7 And Win64", "VBA7 And Not Win64", false},
+      {"VBA7 And Not Win64", "Not VBA7", false},
+      {"Win32 And Not VBA7", "Not VBA7", true},
+      {"Mode = 1", "Mode = 2", false},
+      {"Version >= 6", "Version < 6", false},
+      {"Version > 5", "Version = 6", true},
   };
   for (const Case& c : cases) {
     int a = Code(c.a), b = Code(c.b);
@@ -183,14 +222,24 @@ TEST_F(CcFixture, CcCompatibleOverPairsOfConditions) {
   }
   for (const char* condition : {"Win16", "DEBUG", "Not DEBUG", "Not (DEBUG OR TRACE)"}) {
     int code = Code(condition);
+    EXPECT_FALSE(CcNeverActive(project, code)) << condition;
     EXPECT_TRUE(CcCompatible(project, code, code)) << condition;
     EXPECT_TRUE(CcCompatible(project, code, 0)) << condition;
     EXPECT_TRUE(CcCompatible(project, 0, code)) << condition;
   }
+  // Code that is never compiled is compatible with nothing.
+  for (const char* condition : {"False", "0", "0 = 1", "Not True", "Not (True OR DEBUG)", "Win16 And Win32"}) {
+    int code = Code(condition);
+    EXPECT_TRUE(CcNeverActive(project, code)) << condition;
+    EXPECT_FALSE(CcCompatible(project, code, code)) << condition;
+    EXPECT_FALSE(CcCompatible(project, code, 0)) << condition;
+    EXPECT_FALSE(CcCompatible(project, 0, code)) << condition;
+  }
+  EXPECT_TRUE(CcCompatible(project, 0, 0));
 }
 
 TEST_F(CcFixture, CcCompatibleMemoGivesTheComputedAnswers) {
-  for (const char* c : {"DEBUG", "TRACE", "DEBUG Or TRACE", "Not DEBUG", "A And B", "A"}) Code(c);
+  for (const char* c : {"DEBUG", "Not DEBUG", "DEBUG Or TRACE", "TRACE", "A And B", "False"}) Code(c);
   CcCompatibleMemo memo;
   for (int round = 0; round < 2; ++round)
     for (int a = 0; a <= project.CompileConstantCount + 1; ++a)
@@ -202,9 +251,11 @@ TEST_F(CcFixture, CcCompatibleMemoGivesTheComputedAnswers) {
   next.CompileConstantTable.Records[0] = {0, "None", 0};
   for (const char* c : {"Win16", "Win32", "X", "X Or Y"})
     IsOnTable(app, host, next.CompileConstantTable, next.CompileConstantCount, c);
-  EXPECT_FALSE(CcCompatible(project, memo, 3, 4));  // DEBUG / TRACE
+  EXPECT_FALSE(CcCompatible(project, memo, 3, 4));  // DEBUG / Not DEBUG
   EXPECT_TRUE(CcCompatible(next, memo, 3, 4));      // X / X Or Y
   EXPECT_FALSE(CcCompatible(project, memo, 3, 4));
+  EXPECT_TRUE(CcNeverActive(project, memo, 8));      // False
+  EXPECT_FALSE(CcNeverActive(project, memo, 5));
 }
 
 TEST(EvaluateExpression, ValuesOfWellFormedExpressions) {

@@ -202,6 +202,10 @@ Opening ReadOpening(std::string_view text, bool default_public) {
   if (o.after_first > 0) {
     int q = o.after_first;
     o.name = NextToken(q, text, kNameDelims);
+    // "Declare PtrSafe Function Name ...", the 64-bit-ready form: the word
+    // after PtrSafe says Sub or Function.
+    if (q > 0 && EqualsNoCase(o.first, "Declare") && EqualsNoCase(o.name, "PtrSafe"))
+      o.name = NextToken(q, text, kNameDelims);
     o.name_at = OffsetIn(text, o.name);
     o.after_name = o.name.empty() ? 0 : q;
   } else {

@@ -82,16 +82,19 @@ struct Scope {
 // Rule A over the namesakes of run (see lookups.h); resolves_alone decides
 // for a name without namesakes.
 template <class ScopeOf, class ResolvesAlone>
-int RuleA(const Index& sorted, Run run, int file, ScopeOf scope_of, ResolvesAlone resolves_alone) {
+int RuleA(const NameTables& tables, const Index& sorted, Run run, int file, ScopeOf scope_of,
+          ResolvesAlone resolves_alone) {
   if (run.count == 0) return 0;
   if (run.count == 1) {
     int k = sorted[run.first];
-    return resolves_alone(k, scope_of(k)) ? k : 0;
+    Scope s = scope_of(k);
+    return !IsNeverCompiled(tables, s.cc) && resolves_alone(k, s) ? k : 0;
   }
   int conditional = 0, publics = 0, last_public = 0, public_in_file = 0;
   for (int p = run.first; p < run.first + run.count; ++p) {
     int k = sorted[p];
     Scope s = scope_of(k);
+    if (IsNeverCompiled(tables, s.cc)) continue;
     if (s.cc != 0) ++conditional;
     if (s.is_public) {
       ++publics;
@@ -115,7 +118,8 @@ int RuleB(const Project& project, CcCompatibleMemo& memo, const Index& sorted, R
   if (run.count == 0) return 0;
   if (run.count == 1) {
     int k = sorted[run.first];
-    return PublicOrInFile(file, scope_of(k)) ? k : 0;
+    Scope s = scope_of(k);
+    return PublicOrInFile(file, s) && !CcNeverActive(project, memo, s.cc) ? k : 0;
   }
   int compatibles = 0, first_compatible = 0;
   int publics = 0, last_public = 0, public_in_file = 0;
@@ -240,6 +244,17 @@ std::string_view RightTrimmed(std::string_view text) {
 
 }  // namespace
 
+void NoteNeverCompiled(const Project& project, NameTables& tables) {
+  tables.NeverCompiled.assign(static_cast<size_t>(std::max(project.CompileConstantCount, 0)) + 1, 0);
+  for (int code = 1; code <= project.CompileConstantCount; ++code)
+    tables.NeverCompiled[static_cast<size_t>(code)] = CcNeverActive(project, code) ? 1 : 0;
+}
+
+bool IsNeverCompiled(const NameTables& tables, int cc) {
+  return cc > 0 && static_cast<size_t>(cc) < tables.NeverCompiled.size() &&
+         tables.NeverCompiled[static_cast<size_t>(cc)] != 0;
+}
+
 int FindControl(const NameTables& tables, std::string_view name, int file) {
   const Index& sorted = tables.SortedControls;
   int p = FirstPosition(tables.ControlStarts, sorted, tables.ControlTable, name);
@@ -265,7 +280,7 @@ int FindVariable(const Project& project, const NameTables& tables, std::string_v
     if (!s.is_public || IsObjectFile(project, s.file)) return s.file == file;
     return true;
   };
-  return RuleA(sorted, run, file, scope_of, resolves_alone);
+  return RuleA(tables, sorted, run, file, scope_of, resolves_alone);
 }
 
 int FindConstant(const NameTables& tables, std::string_view name, int file) {
@@ -274,8 +289,22 @@ int FindConstant(const NameTables& tables, std::string_view name, int file) {
     const ConstantRecord& c = tables.ConstantTable[static_cast<size_t>(k)];
     return Scope{IsTrue(c.IsPublic), c.File, c.CcState};
   };
-  return RuleA(sorted, NamesakeRun(tables.ConstantStarts, sorted, tables.ConstantTable, name), file, scope_of,
+  return RuleA(tables, sorted, NamesakeRun(tables.ConstantStarts, sorted, tables.ConstantTable, name), file, scope_of,
                [&](int, const Scope& s) { return PublicOrInFile(file, s); });
+}
+
+int FindConstantOf(const NameTables& tables, std::string_view name, int in_file, int file) {
+  if (in_file == 0) return 0;
+  const Index& sorted = tables.SortedConstants;
+  Run run = NamesakeRun(tables.ConstantStarts, sorted, tables.ConstantTable, name);
+  int found = 0;
+  for (int p = run.first; p < run.first + run.count; ++p) {
+    const ConstantRecord& c = tables.ConstantTable[static_cast<size_t>(sorted[p])];
+    if (c.File != in_file || IsNeverCompiled(tables, c.CcState)) continue;
+    if (!IsTrue(c.IsPublic) && in_file != file) continue;
+    if (found == 0 || c.CcState == 0) found = sorted[p];
+  }
+  return found;
 }
 
 int FindTypeDef(const NameTables& tables, std::string_view name, int file) {
@@ -284,12 +313,14 @@ int FindTypeDef(const NameTables& tables, std::string_view name, int file) {
     const TypeDefRecord& t = tables.TypeDefTable[static_cast<size_t>(k)];
     return Scope{IsTrue(t.IsPublic), t.File, t.CcState};
   };
-  return RuleA(sorted, NamesakeRun(tables.TypeDefStarts, sorted, tables.TypeDefTable, name), file, scope_of,
+  return RuleA(tables, sorted, NamesakeRun(tables.TypeDefStarts, sorted, tables.TypeDefTable, name), file, scope_of,
                [&](int, const Scope& s) { return PublicOrInFile(file, s); });
 }
 
 int FindEnum(const NameTables& tables, std::string_view name, int file) {
-  auto visible = [&](const TypeDefRecord& e) { return IsTrue(e.IsPublic) || e.File == file; };
+  auto visible = [&](const TypeDefRecord& e) {
+    return (IsTrue(e.IsPublic) || e.File == file) && !IsNeverCompiled(tables, e.CcState);
+  };
   const Index& sorted = tables.SortedEnums;
   if (sorted.size() != tables.EnumTable.size()) {
     // No complete sorted index (yet): walk the table.
@@ -325,7 +356,7 @@ int FindEnumMember(const NameTables& tables, std::string_view name, int& enum_in
 
   const Index& sorted = tables.SortedEnumMembers;
   auto scope_of = [&](int k) { return EnumMemberScope(tables, k); };
-  int member = RuleA(sorted, NamesakeRun(NameStarts{}, sorted, tables.EnumMemberTable, name), file, scope_of,
+  int member = RuleA(tables, sorted, NamesakeRun(NameStarts{}, sorted, tables.EnumMemberTable, name), file, scope_of,
                      [&](int, const Scope& s) { return PublicOrInFile(file, s); });
   if (member != 0) enum_index = tables.EnumMemberTable[static_cast<size_t>(member)].Owner;
   return member;
@@ -370,8 +401,10 @@ int FindProcedure(const Project& project, const NameTables& tables, CcCompatible
 
 int FindEventInRange(const NameTables& tables, std::string_view name, int first, int count) {
   int last = std::min(first + count - 1, CountOf(tables.EventTable));
-  for (int k = std::max(first, 1); k <= last; ++k)
-    if (EqualsNoCase(tables.EventTable[static_cast<size_t>(k)].Name, name)) return k;
+  for (int k = std::max(first, 1); k <= last; ++k) {
+    const EventRecord& e = tables.EventTable[static_cast<size_t>(k)];
+    if (EqualsNoCase(e.Name, name) && !IsNeverCompiled(tables, e.CcState)) return k;
+  }
   return 0;
 }
 

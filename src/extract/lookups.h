@@ -29,6 +29,9 @@
 // last public one, unless there are more public ones than conditional
 // records plus one, when only a public one of the caller's file will do.
 //
+// A declaration in a branch that is never compiled (#If False ..., see
+// conditional.h) is left out of every look-up, as if it were not written.
+//
 // Rule B (declares, procedures): a record without namesakes as in rule A.
 // Among namesakes, a private compatible one in the caller's file wins;
 // otherwise the only public one (for declares of a VB3 project the last
@@ -55,6 +58,13 @@ namespace tlx {
 
 struct App;
 
+// Notes in tables.NeverCompiled which codes of the project's condition table
+// are never compiled; run again when new codes may have been entered.
+void NoteNeverCompiled(const Project& project, NameTables& tables);
+
+// Whether a declaration under cc is never compiled, as last noted.
+bool IsNeverCompiled(const NameTables& tables, int cc);
+
 // Controls: with file 0 the first namesake, else the namesake in file.
 int FindControl(const NameTables& tables, std::string_view name, int file);
 
@@ -65,10 +75,13 @@ int FindVariable(const Project& project, const NameTables& tables, std::string_v
 
 // Constants and type definitions, rule A (file 0 finds public ones only).
 int FindConstant(const NameTables& tables, std::string_view name, int file);
+// The constant of that name declared in file in_file, as seen from file
+// (private ones only from in_file itself); 0 when none or in_file is 0.
+int FindConstantOf(const NameTables& tables, std::string_view name, int in_file, int file);
 int FindTypeDef(const NameTables& tables, std::string_view name, int file);
 
 // The first enum in table order of that name that is public or declared in
-// file.
+// file (and not in a branch that is never compiled).
 int FindEnum(const NameTables& tables, std::string_view name, int file);
 
 // A member of enum_index (any member of that name), or with enum_index 0 a
@@ -88,7 +101,8 @@ int FindDeclare(const Project& project, const NameTables& tables, CcCompatibleMe
 int FindProcedure(const Project& project, const NameTables& tables, CcCompatibleMemo& memo,
                   std::string_view name, int file, int cc);
 
-// The first event of that name among the records first to first + count - 1.
+// The first event of that name among the records first to first + count - 1
+// that is not in a branch that is never compiled.
 int FindEventInRange(const NameTables& tables, std::string_view name, int first, int count);
 
 // The ObjectNameTable index of an object of the project.

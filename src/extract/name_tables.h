@@ -395,6 +395,9 @@ struct NameTables {
   // built with the name starts, so that choosing among thousands of
   // namesakes looks only at those of the caller's file.
   std::unordered_map<std::int32_t, NamesakeGroup> ProcedureGroups;
+  // By CcState code: 1 when code under that condition is never compiled
+  // (NoteNeverCompiled, lookups.h); such declarations take no reference.
+  std::vector<std::uint8_t> NeverCompiled;
 };
 
 // Appends a default record to a 1-based table, raises its count in

@@ -394,7 +394,7 @@ void ReadBody(std::FILE* file, const ProcedureRecord& proc, std::string& body) {
 bool ReadStatements(Reader& r, std::int32_t p, std::string_view body, const LineMap& map, int sub_pass) {
   const ProcedureRecord& proc = r.t.ProcedureTable[p];
   StatementReader reader(body, map);
-  CcConditionStack stack;
+  CcConditionStack stack(proc.CcState);
   int cc = proc.CcState;
   bool skipping = false;  // inside the other branch of an alternative header
   Statement s;
@@ -416,6 +416,8 @@ bool ReadStatements(Reader& r, std::int32_t p, std::string_view body, const Line
       else cc = state != 0 ? state : proc.CcState;
       continue;
     }
+    // A statement that is never compiled declares and references nothing.
+    if (cc != 0 && CcNeverActive(r.project, r.run.CcMemo, cc)) continue;
     if (sub_pass == 1) {
       if (s.colon_found) CollectLabel(r, p, s, cc);
       CollectDeclarations(r, p, s.text, s, cc);

@@ -22,7 +22,9 @@
 // digit starts with a line number, read as a label. The part before a colon
 // is a label when it holds no space and no ".", is a number or starts in the
 // first column, and is not a procedure, a declare or a reserved word.
-// "#" lines change the conditional-compilation state and are not analysed;
+// "#" lines change the conditional-compilation state (starting from the
+// procedure's own) and are not analysed; statements in a branch that is
+// never compiled (#If False ...) are neither collected nor analysed;
 // "Attribute " lines are not analysed either. Line numbers of statements
 // and procedure-level records count from 1 at the first line after the
 // procedure's header.

@@ -229,4 +229,19 @@ int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>
   return CommitStaged(staged);
 }
 
+int WriteChunk(std::FILE* file, std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+  const int error = written ? 0 : (errno != 0 ? errno : EIO);
+  if (written && !text.empty()) {
+    // Not a regular file (a pipe, a device): nothing to start.
+    const off_t end = ::ftello(file);
+    if (end >= static_cast<off_t>(text.size()))
+      ::sync_file_range(::fileno(file), end - static_cast<off_t>(text.size()), static_cast<off_t>(text.size()),
+                        SYNC_FILE_RANGE_WRITE);
+  }
+  text.clear();
+  return error;
+}
+
 }  // namespace tlx

@@ -51,4 +51,10 @@ int WriteFileWhole(const std::string& path, std::string_view text);
 // file is removed before the exception goes on.
 int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write);
 
+// For writers that hand a large file over in chunks: writes text to file
+// and empties it; the disk starts writing the chunk out at once, so that
+// little is left to wait for when the file is synced as it is closed. The
+// errno of a failure, 0 on success.
+int WriteChunk(std::FILE* file, std::string& text);
+
 }  // namespace tlx

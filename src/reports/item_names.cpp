@@ -85,8 +85,10 @@ struct NameBuilder {
   std::string parts[7];
 
   bool Wanted(int part) const { return options.Naming[static_cast<std::size_t>(kPartDigit[part])] != 0; }
-  void Set(int part, std::string text) {
-    if (Wanted(part)) parts[part] = std::move(text);
+  // Sets a part the Naming option shows; its text is worked out only then.
+  template <class Text>
+  void Set(int part, Text text) {
+    if (Wanted(part)) parts[part] = text();
   }
   std::string Text() const {
     std::string joined;
@@ -119,8 +121,9 @@ const Record* At(const std::vector<Record>& table, int k) {
 std::string ConstructName(const Options& options, const Project& project, const NameTables& t, int kind, int index) {
   NameBuilder b{options, {}, {}};
   auto condition = [&](std::int32_t cc) {
-    const std::string text = ListName(project.CompileConstantTable, cc);
-    if (!EqualsNoCase(text, "None")) b.Set(partCondition, text);
+    if (!b.Wanted(partCondition)) return;
+    std::string text = ListName(project.CompileConstantTable, cc);
+    if (!EqualsNoCase(text, "None")) b.parts[partCondition] = std::move(text);
   };
   auto type = [&](int code) { return DataTypeName(project, t, code); };
   auto array = [](const std::string& name, std::int32_t array_kind) { return array_kind != 0 ? name + "()" : name; };
@@ -128,7 +131,7 @@ std::string ConstructName(const Options& options, const Project& project, const 
     case kindControl:
       if (const ControlRecord* r = At(t.ControlTable, index)) {
         b.name = r->Instances >= 2 ? r->Name + "()" : r->Name;
-        b.Set(partControlClass, ListName(t.ControlTypeTable, r->ControlType));
+        b.Set(partControlClass, [&]() -> std::string { return ListName(t.ControlTypeTable, r->ControlType); });
       }
       break;
     case kindConstant:
@@ -136,7 +139,9 @@ std::string ConstructName(const Options& options, const Project& project, const 
       if (const ConstantRecord* r = At(kind == kindConstant ? t.ConstantTable : t.LocalConstantTable, index)) {
         b.name = r->Name;
         condition(r->CcState);
-        b.Set(partScope, kind == kindConstant ? Scope(r->IsPublic) : Words().ScopeNames[2]);
+        b.Set(partScope, [&]() -> std::string {
+          return kind == kindConstant ? Scope(r->IsPublic) : Words().ScopeNames[2];
+        });
       }
       break;
     case kindVariable:
@@ -144,8 +149,10 @@ std::string ConstructName(const Options& options, const Project& project, const 
       if (const VariableRecord* r = At(kind == kindVariable ? t.VariableTable : t.LocalVariableTable, index)) {
         b.name = array(r->Name, r->ArrayKind);
         condition(r->CcState);
-        b.Set(partScope, Static(r->IsStatic, kind == kindVariable ? Scope(r->IsPublic) : Words().ScopeNames[2]));
-        b.Set(partDataType, New(r->IsNew, type(r->DataType)));
+        b.Set(partScope, [&]() -> std::string {
+          return Static(r->IsStatic, kind == kindVariable ? Scope(r->IsPublic) : Words().ScopeNames[2]);
+        });
+        b.Set(partDataType, [&]() -> std::string { return New(r->IsNew, type(r->DataType)); });
       }
       break;
     case kindTypeDef:
@@ -153,39 +160,40 @@ std::string ConstructName(const Options& options, const Project& project, const 
       if (const TypeDefRecord* r = At(kind == kindTypeDef ? t.TypeDefTable : t.EnumTable, index)) {
         b.name = r->Name;
         condition(r->CcState);
-        b.Set(partScope, Scope(r->IsPublic));
+        b.Set(partScope, [&]() -> std::string { return Scope(r->IsPublic); });
       }
       break;
     case kindDeclare:
       if (const DeclareRecord* r = At(t.DeclareTable, index)) {
         b.name = r->Name;
         condition(r->CcState);
-        b.Set(partProcKind, ProcKindName(r->Kind));
-        b.Set(partScope, Scope(r->IsPublic));
-        if (r->DataType != 0) b.Set(partDataType, type(r->DataType));
-        b.Set(partLibrary, ListName(t.DllTable, r->Dll));
+        b.Set(partProcKind, [&]() -> std::string { return ProcKindName(r->Kind); });
+        b.Set(partScope, [&]() -> std::string { return Scope(r->IsPublic); });
+        if (r->DataType != 0) b.Set(partDataType, [&]() -> std::string { return type(r->DataType); });
+        b.Set(partLibrary, [&]() -> std::string { return ListName(t.DllTable, r->Dll); });
       }
       break;
     case kindEvent:
       if (const EventRecord* r = At(t.EventTable, index)) {
         b.name = r->Name;
         condition(r->CcState);
-        b.Set(partScope, Scope(r->IsPublic));
+        b.Set(partScope, [&]() -> std::string { return Scope(r->IsPublic); });
       }
       break;
     case kindProcedure:
       if (const ProcedureRecord* r = At(t.ProcedureTable, index)) {
         b.name = r->Name;
         condition(r->CcState);
-        b.Set(partProcKind, ProcKindName(r->Kind));
-        if (r->DeclaredReturnType != 0) b.Set(partDataType, type(r->DeclaredReturnType));
-        b.Set(partScope, Static(r->IsStatic, Scope(r->IsPublic)));
+        b.Set(partProcKind, [&]() -> std::string { return ProcKindName(r->Kind); });
+        if (r->DeclaredReturnType != 0)
+          b.Set(partDataType, [&]() -> std::string { return type(r->DeclaredReturnType); });
+        b.Set(partScope, [&]() -> std::string { return Static(r->IsStatic, Scope(r->IsPublic)); });
       }
       break;
     case kindArgument:
       if (const ArgumentRecord* r = At(t.ArgumentTable, index)) {
         b.name = array(r->Name, r->ArrayKind);
-        b.Set(partDataType, type(r->DataType));
+        b.Set(partDataType, [&]() -> std::string { return type(r->DataType); });
       }
       break;
     case kindLabel:

@@ -2,16 +2,17 @@
 #include "reports/json_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "app/app_state.h"
+#include "reports/analysed_items.h"
 #include "reports/item_names.h"
-#include "reports/ref_summary.h"
-#include "platform/ini_profile.h"
 #include "platform/staged_file.h"
 #include "text/code_page.h"
 
@@ -44,42 +45,6 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 Json TextOrNull(const std::string& bytes) { return bytes.empty() ? Json(nullptr) : Json(JsonText(bytes)); }
 Json LineOrNull(std::int32_t line) { return line > 0 ? Json(line) : Json(nullptr); }
 
-std::string ScopeWord(std::int32_t is_public) { return is_public != 0 ? "public" : "private"; }
-
-// The line numbers of byte offsets in the code files, read once per file.
-class LineFinder {
- public:
-  explicit LineFinder(const Project& project) : project_(project), starts_(project.Entries.size()) {}
-
-  // The line on which the text at offset (0-based) stands; 0 when unknown.
-  std::int32_t LineAt(int file, std::int64_t offset) {
-    if (file < 1 || file > project_.CodeFileCount || offset < 0) return 0;
-    std::vector<std::int64_t>& starts = starts_[static_cast<std::size_t>(file)];
-    if (starts.empty()) Load(file, starts);
-    if (starts.size() < 2) return 0;
-    const auto after = std::upper_bound(starts.begin() + 1, starts.end(), offset);
-    return static_cast<std::int32_t>(after - starts.begin() - 1);
-  }
-
- private:
-  // starts[k] is the offset of line k (1-based); starts[0] is a marker.
-  void Load(int file, std::vector<std::int64_t>& starts) {
-    starts.push_back(-1);
-    std::string bytes;
-    if (!ReadFileBytes(project_.Entries[static_cast<std::size_t>(file)].Spec.Path, bytes)) return;
-    starts.push_back(0);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\x1A') break;
-      const bool cr = bytes[i] == '\r';
-      if (cr && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      if (cr || bytes[i] == '\n') starts.push_back(static_cast<std::int64_t>(i) + 1);
-    }
-  }
-
-  const Project& project_;
-  std::vector<std::vector<std::int64_t>> starts_;
-};
-
 // The file name of a library as its project line names it.
 std::string LibraryFileName(const LibraryRef& ref) {
   const std::string& line = ref.LineText;
@@ -110,7 +75,83 @@ std::string JsonText(const std::string& bytes) {
   return out;
 }
 
+void AppendJsonString(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t plain = 0;  // the start of the run of characters kept as they are
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u != '"' && u != '\\') continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    out += '\\';
+    switch (u) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '\b': out += 'b'; break;
+      case '\f': out += 'f'; break;
+      case '\n': out += 'n'; break;
+      case '\r': out += 'r'; break;
+      case '\t': out += 't'; break;
+      default:
+        out += "u00";
+        out += kHex[u >> 4];
+        out += kHex[u & 15];
+    }
+  }
+  out.append(text, plain, text.size() - plain);
+  out += '"';
+}
+
+
 namespace {
+
+const std::string kNoText;
+
+// bytes as UTF-8 (see JsonText): the bytes themselves when they are plain
+// ASCII, else converted into scratch.
+std::string_view Utf8View(const std::string& bytes, std::string& scratch) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return scratch = JsonText(bytes);
+  return bytes;
+}
+
+// One item's fields, texts already UTF-8; a null pointer is a null value.
+struct ItemFields {
+  const AnalysedItem* item = nullptr;
+  const std::string* file = nullptr;
+  const std::string* procedure = nullptr;
+  std::string_view name;
+  const std::string* data_type = nullptr;
+  const std::string* procedure_kind = nullptr;  // procedures only
+};
+
+Json ValueOrNull(const std::string* text) { return text ? Json(*text) : Json(nullptr); }
+
+// The item as a value.
+Json ItemValue(const ItemFields& f) {
+  const AnalysedItem& a = *f.item;
+  Json j = {{"file", ValueOrNull(f.file)},
+            {"kind", a.Kind},
+            {"scope", a.Scope},
+            {"procedure", ValueOrNull(f.procedure)},
+            {"name", std::string(f.name)},
+            {"line", LineOrNull(a.Line)},
+            {"dataType", ValueOrNull(f.data_type)},
+            {"refCount", a.HasRefCount ? Json(a.RefCount) : Json(nullptr)},
+            {"referenced", a.Referenced}};
+  if (f.procedure_kind) {
+    j["procedureKind"] = *f.procedure_kind;
+    j["reachable"] = a.Reachable;
+  }
+  return j;
+}
+
+void AppendNumber(std::string& out, std::int64_t n) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+  out.append(buffer, end);
+}
 
 // The walk over the analysis that gives the document, part by part in its
 // order: out.Head gets the fields before the arrays, then out.Array opens
@@ -129,10 +170,6 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
                      {"mode", o.ServerMode ? "server" : "standard"}};
   out.Head(std::move(head));
 
-  auto file_name = [&](int file) -> Json {
-    if (file < 1 || file >= static_cast<int>(project.Entries.size())) return nullptr;
-    return JsonText(project.Entries[static_cast<std::size_t>(file)].Spec.FileName);
-  };
   out.Array("files");
   for (int f = 1; f <= project.CodeFileCount; ++f) {
     const ProjectFile& e = project.Entries[static_cast<std::size_t>(f)];
@@ -145,117 +182,40 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
                  {"lines", e.Spec.Lines}});
   }
 
-  LineFinder lines(project);
+  ItemLines lines(project);
   out.Array("items");
-  auto type_name = [&](int code) -> Json {
-    const std::string name = DataTypeName(project, t, code);
-    return name.empty() ? Json(nullptr) : Json(JsonText(name));
-  };
-  auto item = [&](const char* kind, int file, const std::string& scope, int procedure, const std::string& name,
-                  std::int32_t line, Json data_type, Json ref_count, bool referenced) -> Json {
-    return {{"file", file_name(file)},
-            {"kind", kind},
-            {"scope", scope},
-            {"procedure", procedure > 0 ? Json(JsonText(t.ProcedureTable[static_cast<std::size_t>(procedure)].Name))
-                                        : Json(nullptr)},
-            {"name", JsonText(name)},
-            {"line", LineOrNull(line)},
-            {"dataType", std::move(data_type)},
-            {"refCount", std::move(ref_count)},
-            {"referenced", referenced}};
-  };
-
-  for (std::size_t k = 1; k < t.ControlTable.size(); ++k) {
-    const ControlRecord& r = t.ControlTable[k];
-    std::string type;
-    if (r.ControlType >= 1 && r.ControlType < static_cast<int>(t.ControlTypeTable.Records.size()))
-      type = t.ControlTypeTable.Records[static_cast<std::size_t>(r.ControlType)].Name;
-    out.Element(item("control", r.File, "public", 0, r.Name, 0, TextOrNull(type), r.RefCount, r.RefCount != 0));
-  }
-  for (std::size_t k = 1; k < t.ConstantTable.size(); ++k) {
-    const ConstantRecord& r = t.ConstantTable[k];
-    out.Element(item("constant", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, type_name(r.DataType), r.RefCount,
-                     r.RefCount != 0));
-  }
-  for (std::size_t k = 1; k < t.VariableTable.size(); ++k) {
-    const VariableRecord& r = t.VariableTable[k];
-    out.Element(item("variable", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, type_name(r.DataType), r.RefCount,
-                     r.RefCount != 0));
-  }
-  for (std::size_t k = 1; k < t.TypeDefTable.size(); ++k) {
-    const TypeDefRecord& r = t.TypeDefTable[k];
-    out.Element(item("type", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
-  }
-  for (std::size_t k = 1; k < t.EnumTable.size(); ++k) {
-    const TypeDefRecord& r = t.EnumTable[k];
-    out.Element(item("enum", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
-  }
-  for (std::size_t k = 1; k < t.EnumMemberTable.size(); ++k) {
-    const EnumMemberRecord& r = t.EnumMemberTable[k];
-    const TypeDefRecord* owner =
-        r.Owner >= 1 && r.Owner < static_cast<int>(t.EnumTable.size()) ? &t.EnumTable[static_cast<std::size_t>(r.Owner)]
-                                                                         : nullptr;
-    out.Element(item("enum-member", owner ? owner->File : 0, ScopeWord(owner ? owner->IsPublic : 0), 0, r.Name, 0,
-                     nullptr, r.RefCount, r.RefCount != 0));
-  }
-  for (std::size_t k = 1; k < t.DeclareTable.size(); ++k) {
-    const DeclareRecord& r = t.DeclareTable[k];
-    out.Element(item("declare", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line,
-                     r.DataType != 0 ? type_name(r.DataType) : nullptr, r.RefCount, r.RefCount != 0));
-  }
-  for (std::size_t k = 1; k < t.EventTable.size(); ++k) {
-    const EventRecord& r = t.EventTable[k];
-    out.Element(item("event", r.File, ScopeWord(r.IsPublic), 0, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
-  }
-  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
-    const ProcedureRecord& r = t.ProcedureTable[static_cast<std::size_t>(p)];
-    const bool reached =
-        p < static_cast<int>(t.ProcedureEntryFlags.size()) && t.ProcedureEntryFlags[static_cast<std::size_t>(p)] != 0;
-    // The header's first line: the body starts on the line after its last.
-    const std::int32_t body_line = lines.LineAt(r.File, r.BodyOffset);
-    const std::int32_t line = body_line > r.HeaderLines ? body_line - std::max(1, r.HeaderLines) : 0;
-    Json j = item("procedure", r.File, ScopeWord(r.IsPublic), 0, r.Name, line,
-                  r.ReturnType != 0 ? type_name(r.ReturnType) : nullptr, nullptr,
-                  r.Kind == procEvent || ProcedureIsLive(t, p));
-    j["procedureKind"] = r.Kind >= 1 && r.Kind <= 8 ? v.ProcKindNames[static_cast<std::size_t>(r.Kind)] : "";
-    j["reachable"] = reached;
-    out.Element(std::move(j));
-  }
-  // Procedure-level items, procedure by procedure.
-  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()) && p < static_cast<int>(t.ProcedureLocalRanges.size());
-       ++p) {
-    const ProcedureRecord& proc = t.ProcedureTable[static_cast<std::size_t>(p)];
-    const ProcedureLocalRange& ranges = t.ProcedureLocalRanges[static_cast<std::size_t>(p)];
-    auto each = [&](const auto& table, LocalRangeKind kind, auto visit) {
-      const LocalRange& range = ranges[kind];
-      for (int k = range.First; k >= 1 && k < range.First + range.Count && k < static_cast<int>(table.size()); ++k)
-        visit(table[static_cast<std::size_t>(k)]);
-    };
-    each(t.LocalConstantTable, lrConstants, [&](const ConstantRecord& r) {
-      out.Element(item("local-constant", proc.File, "local", p, r.Name, r.Line, type_name(r.DataType), r.RefCount,
-                       r.RefCount != 0));
-    });
-    each(t.LocalVariableTable, lrVariables, [&](const VariableRecord& r) {
-      out.Element(item("local-variable", proc.File, "local", p, r.Name, r.Line, type_name(r.DataType), r.RefCount,
-                       r.RefCount != 0));
-    });
-    each(t.ArgumentTable, lrArguments, [&](const ArgumentRecord& r) {
-      out.Element(item("argument", proc.File, "local", p, r.Name, 0, type_name(r.DataType), r.RefCount,
-                       r.RefCount != 0 || proc.Kind == procEvent));
-    });
-    each(t.LabelTable, lrLabels, [&](const LabelRecord& r) {
-      out.Element(item("label", proc.File, "local", p, r.Name, r.Line, nullptr, r.RefCount, r.RefCount != 0));
-    });
-    each(t.UnresolvedTable, lrUnresolved, [&](const UnresolvedRecord& r) {
-      out.Element(item("unresolved", proc.File, "local", p, r.Name, 0, nullptr, r.Occurrences, true));
-    });
-    each(t.StringLiteralTable, lrStringLiterals, [&](const LiteralRecord& r) {
-      out.Element(item("string-literal", proc.File, "local", p, r.Text, 0, nullptr, r.Occurrences, true));
-    });
-    each(t.NumericLiteralTable, lrNumericLiterals, [&](const LiteralRecord& r) {
-      out.Element(item("numeric-literal", proc.File, "local", p, r.Text, 0, nullptr, r.Occurrences, true));
-    });
-  }
+  // Texts as UTF-8, each file's and procedure's name converted once.
+  std::vector<std::string> file_names(project.Entries.size());
+  for (std::size_t f = 1; f < project.Entries.size(); ++f) file_names[f] = JsonText(project.Entries[f].Spec.FileName);
+  int procedure = 0;
+  std::string procedure_name, name, data_type;
+  std::unordered_map<int, std::string> type_names;  // by DataTypeCode, as UTF-8
+  VisitAnalysedItems(project, t, o.ServerMode, lines, [&](const AnalysedItem& a) {
+    ItemFields f;
+    f.item = &a;
+    if (a.File >= 1 && a.File < static_cast<int>(file_names.size())) f.file = &file_names[static_cast<std::size_t>(a.File)];
+    if (a.Procedure > 0) {
+      if (a.Procedure != procedure) {
+        procedure = a.Procedure;
+        procedure_name = JsonText(t.ProcedureTable[static_cast<std::size_t>(a.Procedure)].Name);
+      }
+      f.procedure = &procedure_name;
+    }
+    f.name = Utf8View(*a.Name, name);
+    data_type.clear();
+    if (a.ClassName) {
+      data_type = JsonText(*a.ClassName);
+    } else if (a.HasDataType) {
+      auto [known, fresh] = type_names.try_emplace(a.DataType);
+      if (fresh) known->second = JsonText(DataTypeName(project, t, a.DataType));
+      data_type = known->second;
+    }
+    if (!data_type.empty()) f.data_type = &data_type;
+    if (std::string_view(a.Kind) == "procedure")
+      f.procedure_kind = a.ProcKind >= 1 && a.ProcKind <= 8 ? &v.ProcKindNames[static_cast<std::size_t>(a.ProcKind)]
+                                                            : &kNoText;
+    out.Item(f);
+  });
 
   out.Array("libraries");
   // The ODF that describes a library, as the analysis matched it.
@@ -288,6 +248,7 @@ struct JsonDocument {
   void Head(Json head) { doc = std::move(head); }
   void Array(const char* name) { array = &(doc[name] = Json::array()); }
   void Element(Json element) { array->push_back(std::move(element)); }
+  void Item(const ItemFields& f) { array->push_back(ItemValue(f)); }
 };
 
 // The document written to a file as it goes, in exactly the text dump(2)
@@ -322,6 +283,50 @@ class JsonStream {
     text_.append(dumped, from);
     if (text_.size() >= kChunk) Flush();
   }
+  // An item, written field by field in the same text as Element would give
+  // for its value, without building the value.
+  void Item(const ItemFields& f) {
+    const AnalysedItem& a = *f.item;
+    text_ += empty_ ? "\n    {" : ",\n    {";
+    empty_ = false;
+    bool first = true;
+    auto key = [&](const char* name) {
+      text_ += first ? "\n      \"" : ",\n      \"";
+      first = false;
+      text_ += name;
+      text_ += "\": ";
+    };
+    auto text = [&](const char* name, const std::string* value) {
+      key(name);
+      if (value) AppendJsonString(text_, *value); else text_ += "null";
+    };
+    auto number = [&](const char* name, bool present, std::int64_t value) {
+      key(name);
+      if (present) AppendNumber(text_, value); else text_ += "null";
+    };
+    auto boolean = [&](const char* name, bool value) {
+      key(name);
+      text_ += value ? "true" : "false";
+    };
+    text("file", f.file);
+    key("kind");
+    AppendJsonString(text_, a.Kind);
+    key("scope");
+    AppendJsonString(text_, a.Scope);
+    text("procedure", f.procedure);
+    key("name");
+    AppendJsonString(text_, f.name);
+    number("line", a.Line > 0, a.Line);
+    text("dataType", f.data_type);
+    number("refCount", a.HasRefCount, a.RefCount);
+    boolean("referenced", a.Referenced);
+    if (f.procedure_kind) {
+      text("procedureKind", f.procedure_kind);
+      boolean("reachable", a.Reachable);
+    }
+    text_ += "\n    }";
+    if (text_.size() >= kChunk) Flush();
+  }
   // Ends the document; the errno of the first failed write, 0 when all went.
   int Finish() {
     CloseArray();
@@ -338,10 +343,7 @@ class JsonStream {
     in_array_ = false;
   }
   void Flush() {
-    if (error_ == 0) {
-      errno = 0;
-      if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) error_ = errno != 0 ? errno : EIO;
-    }
+    if (error_ == 0) error_ = WriteChunk(file_, text_);
     text_.clear();
   }
 

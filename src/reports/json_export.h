@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -34,5 +35,10 @@ bool ExportAnalysisJson(App& app, Host& host, const Project& project, const Name
 
 // bytes as UTF-8 (see above).
 std::string JsonText(const std::string& bytes);
+
+// Appends text (UTF-8) as a JSON string the way dump() writes it: quoted,
+// with '"', '\\' and the control characters escaped, everything else as it
+// is.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace tlx

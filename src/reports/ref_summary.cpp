@@ -9,6 +9,7 @@
 #include "app/status.h"
 #include "reports/item_names.h"
 #include "reports/report_layout.h"
+#include "reports/report_text.h"
 #include "text/number_format.h"
 
 namespace tlx {
@@ -58,19 +59,6 @@ std::string KindName(const App& app, int scope, int row) {
                         : app.vocabulary.LocalKindNames[static_cast<std::size_t>(row)];
 }
 
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-std::string LeftAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-std::string RightTrimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-// A count as the program converts numbers: a leading blank for the sign.
-std::string Counted(std::int64_t n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
-
 // The referenced and unreferenced cells of a summary row.
 void SummaryCells(std::int64_t referenced, std::int64_t unreferenced, bool percentages, std::string& ref_cell,
                   std::string& unref_cell) {
@@ -85,6 +73,30 @@ void SummaryCells(std::int64_t referenced, std::int64_t unreferenced, bool perce
     unref_cell = RightAligned(Counted(unreferenced), 10) + percent(unreferenced);
   else
     unref_cell = RightAligned(percentages ? "---" : "n/a", 10);
+}
+
+// Visits the table indexes of the items a section covers, in table order:
+// every item for the whole project (file_index 0), else those of the file
+// from its per-file list, so that a file's sections cost what the file
+// holds.
+template <class Visit>
+void ForEachItem(std::size_t table_size, const PerFileIndex& per_file, int file_index, Visit visit) {
+  if (file_index == 0) {
+    for (int k = 1; k < static_cast<int>(table_size); ++k) visit(k);
+  } else if (file_index < static_cast<int>(per_file.Rows.size())) {
+    const auto& rows = per_file.Rows[static_cast<std::size_t>(file_index)];
+    for (std::size_t r = 1; r < rows.size(); ++r) visit(static_cast<int>(rows[r]));
+  }
+}
+
+// The procedures a section covers: the one procedure, or those of ForEachItem.
+template <class Visit>
+void ForEachProcedure(const NameTables& t, int file_index, int procedure_index, Visit visit) {
+  if (procedure_index != 0) {
+    if (procedure_index < static_cast<int>(t.ProcedureTable.size())) visit(procedure_index);
+    return;
+  }
+  ForEachItem(t.ProcedureTable.size(), t.FileProcedureIndex, file_index, visit);
 }
 
 }  // namespace
@@ -106,28 +118,27 @@ void FillSummaryArray(const Project& project, const NameTables& t, SummaryGrid& 
   auto add = [&](int row, bool referenced, int scope, int kind, std::int32_t n = 1) {
     grid.At(referenced ? row : row + kUnrefSlot, scope, kind) += n;
   };
-  auto module_items = [&](const auto& table, int row) {
-    for (std::size_t k = 1; k < table.size(); ++k) {
-      const auto& r = table[k];
+  auto module_items = [&](const auto& table, const PerFileIndex& per_file, int row) {
+    ForEachItem(table.size(), per_file, file_index, [&](int k) {
+      const auto& r = table[static_cast<std::size_t>(k)];
       if (wanted(r.File)) add(row, r.RefCount != 0, ScopeOf(r.IsPublic), CodeFileKind(project, r.File));
-    }
+    });
   };
   if (procedure_index == 0) {
-    module_items(t.ConstantTable, 0);
-    module_items(t.VariableTable, 1);
-    module_items(t.TypeDefTable, 2);
-    module_items(t.EnumTable, 3);
-    module_items(t.DeclareTable, 4);
-    module_items(t.EventTable, kEventsRow);
+    module_items(t.ConstantTable, t.FileConstantIndex, 0);
+    module_items(t.VariableTable, t.FileVariableIndex, 1);
+    module_items(t.TypeDefTable, t.FileTypeDefIndex, 2);
+    module_items(t.EnumTable, t.FileEnumIndex, 3);
+    module_items(t.DeclareTable, t.FileDeclareIndex, 4);
+    module_items(t.EventTable, t.FileEventIndex, kEventsRow);
   }
-  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
+  ForEachProcedure(t, file_index, procedure_index, [&](int p) {
     const ProcedureRecord& r = t.ProcedureTable[static_cast<std::size_t>(p)];
-    if (procedure_index != 0 && p != procedure_index) continue;
-    if (!wanted(r.File)) continue;
+    if (!wanted(r.File)) return;
     const int kind = CodeFileKind(project, r.File);
     const bool live = ProcedureIsLive(t, p);
     if (procedure_index == 0) add(ProcedureRow(r.Kind), r.Kind == procEvent || live, ScopeOf(r.IsPublic), kind);
-    if (p >= static_cast<int>(t.ProcedureLocalRanges.size())) continue;
+    if (p >= static_cast<int>(t.ProcedureLocalRanges.size())) return;
     const ProcedureLocalRange& ranges = t.ProcedureLocalRanges[static_cast<std::size_t>(p)];
     auto locals = [&](const auto& table, LocalRangeKind range_kind, int row, auto referenced) {
       const LocalRange& range = ranges[range_kind];
@@ -144,7 +155,7 @@ void FillSummaryArray(const Project& project, const NameTables& t, SummaryGrid& 
     add(4, true, kLocal, kind, ranges[lrUnresolved].Count);
     add(5, true, kLocal, kind, ranges[lrStringLiterals].Count);
     add(6, true, kLocal, kind, ranges[lrNumericLiterals].Count);
-  }
+  });
   if (file_index == 0)
     for (auto& slot : grid.Counts)
       for (auto& scope : slot)
@@ -166,11 +177,14 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   else
     kinds = {CodeFileKind(project, file_index)};
   struct Row {
-    bool built = false;
     std::string cells[3];
   };
-  // rows[scope][row][kind]
-  std::vector<std::vector<std::array<Row, 7>>> rows(3, std::vector<std::array<Row, 7>>(SummaryGrid::kRows));
+  // The rows built, and where each (scope, kind row, file kind) is among
+  // them (-1: not built); a procedure's summary builds a few rows at most.
+  std::vector<Row> built;
+  std::array<std::array<std::array<std::int16_t, 7>, SummaryGrid::kRows>, 3> at;
+  for (auto& of_scope : at)
+    for (auto& of_row : of_scope) of_row.fill(-1);
   bool several[3][SummaryGrid::kRows] = {};
   std::size_t widths[3] = {30, 20, 20};
   bool any = false;
@@ -181,8 +195,9 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
       for (int kind : kinds) {
         const std::int64_t referenced = grid.At(row, scope, kind), unreferenced = grid.At(row + kUnrefSlot, scope, kind);
         if (omit_empty && referenced + unreferenced == 0) continue;
-        Row& r = rows[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)][static_cast<std::size_t>(kind)];
-        r.built = true;
+        at[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)][static_cast<std::size_t>(kind)] =
+            static_cast<std::int16_t>(built.size());
+        Row& r = built.emplace_back();
         any = true;
         if (kind != 0) ++producers;
         r.cells[0] = ScopeWords(app, project, is_project, kind, scope, row) + KindName(app, scope, row);
@@ -212,7 +227,7 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
 
   auto line = [&](const Row& r) {
     text += o.MarginText;
-    for (int c = 0; c < 3; ++c) text += LeftAligned(r.cells[c], widths[c]);
+    for (int c = 0; c < 3; ++c) AppendLeftAligned(text, r.cells[c], widths[c]);
     text += CrLf;
     if (text.size() > kReportFlushSize) {
       out.Write(text);
@@ -223,18 +238,22 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
     if (procedure_mode && scope != kLocal) continue;
     const int last_row = scope < kLocal ? SummaryGrid::kRows - 1 : 6;
     for (int row = 0; row <= last_row; ++row) {
-      const auto& of_row = rows[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)];
+      const auto& of_row = at[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)];
+      auto row_of = [&](int kind) -> const Row* {
+        const int k = of_row[static_cast<std::size_t>(kind)];
+        return k < 0 ? nullptr : &built[static_cast<std::size_t>(k)];
+      };
       if (!is_project) {
-        if (of_row[static_cast<std::size_t>(kinds[0])].built) line(of_row[static_cast<std::size_t>(kinds[0])]);
+        if (const Row* r = row_of(kinds[0])) line(*r);
         continue;
       }
       bool written = false;
       for (int kind = KindModule; kind >= KindForm; --kind)
-        if (of_row[static_cast<std::size_t>(kind)].built) {
-          line(of_row[static_cast<std::size_t>(kind)]);
+        if (const Row* r = row_of(kind)) {
+          line(*r);
           written = true;
         }
-      if (several[scope][row] && of_row[0].built) line(of_row[0]);
+      if (several[scope][row] && row_of(0)) line(*row_of(0));
       if (written) text += CrLf;
     }
   }
@@ -358,30 +377,30 @@ class DetailWriter {
       if (is_referenced && want_ref) Add(referenced, std::move(text), file, procedure);
       if (!is_referenced && want_unref) Add(unreferenced, std::move(text), file, procedure);
     };
-    auto module_items = [&](const auto& table, int item_kind) {
-      for (std::size_t k = 1; k < table.size(); ++k) {
-        const auto& r = table[k];
-        if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope) continue;
-        place(r.RefCount != 0, ConstructName(o_, project_, t_, item_kind, static_cast<int>(k)), r.File, 0);
-      }
+    auto module_items = [&](const auto& table, const PerFileIndex& per_file, int item_kind) {
+      ForEachItem(table.size(), per_file, file_index_, [&](int k) {
+        const auto& r = table[static_cast<std::size_t>(k)];
+        if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope) return;
+        place(r.RefCount != 0, ConstructName(o_, project_, t_, item_kind, k), r.File, 0);
+      });
     };
     bool counted_words = true;
     switch (group.table) {
-      case GroupTable::Constants: module_items(t_.ConstantTable, kindConstant); break;
-      case GroupTable::Variables: module_items(t_.VariableTable, kindVariable); break;
-      case GroupTable::TypeDefs: module_items(t_.TypeDefTable, kindTypeDef); break;
-      case GroupTable::Enums: module_items(t_.EnumTable, kindEnum); break;
-      case GroupTable::Declares: module_items(t_.DeclareTable, kindDeclare); break;
-      case GroupTable::Events: module_items(t_.EventTable, kindEvent); break;
+      case GroupTable::Constants: module_items(t_.ConstantTable, t_.FileConstantIndex, kindConstant); break;
+      case GroupTable::Variables: module_items(t_.VariableTable, t_.FileVariableIndex, kindVariable); break;
+      case GroupTable::TypeDefs: module_items(t_.TypeDefTable, t_.FileTypeDefIndex, kindTypeDef); break;
+      case GroupTable::Enums: module_items(t_.EnumTable, t_.FileEnumIndex, kindEnum); break;
+      case GroupTable::Declares: module_items(t_.DeclareTable, t_.FileDeclareIndex, kindDeclare); break;
+      case GroupTable::Events: module_items(t_.EventTable, t_.FileEventIndex, kindEvent); break;
       case GroupTable::EventProcs:
       case GroupTable::PropertyProcs:
       case GroupTable::GeneralProcs:
         counted_words = group.table != GroupTable::EventProcs;
-        for (int p = 1; p < static_cast<int>(t_.ProcedureTable.size()); ++p) {
+        ForEachProcedure(t_, file_index_, 0, [&](int p) {
           const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(p)];
           if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope ||
               ProcedureRow(r.Kind) != group.row)
-            continue;
+            return;
           std::string name = ConstructName(o_, project_, t_, kindProcedure, p);
           if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0)
             name += "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")";
@@ -390,7 +409,7 @@ class DetailWriter {
           } else {
             place(ProcedureIsLive(t_, p), std::move(name), r.File, 0);
           }
-        }
+        });
         break;
       default:
         counted_words = group.table != GroupTable::Unresolved && group.table != GroupTable::StringLiterals &&
@@ -404,11 +423,10 @@ class DetailWriter {
 
   template <class Place>
   void LocalGroup(const GroupSpec& group, int kind, Place& place, bool want_ref, std::vector<Entry>& referenced) {
-    for (int p = 1; p < static_cast<int>(t_.ProcedureTable.size()); ++p) {
-      if (procedure_mode_ && p != procedure_index_) continue;
+    ForEachProcedure(t_, file_index_, procedure_index_, [&](int p) {
       const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
-      if (!FileWanted(proc.File) || CodeFileKind(project_, proc.File) != kind) continue;
-      if (p >= static_cast<int>(t_.ProcedureLocalRanges.size())) continue;
+      if (!FileWanted(proc.File) || CodeFileKind(project_, proc.File) != kind) return;
+      if (p >= static_cast<int>(t_.ProcedureLocalRanges.size())) return;
       const ProcedureLocalRange& ranges = t_.ProcedureLocalRanges[static_cast<std::size_t>(p)];
       auto each = [&](const auto& table, LocalRangeKind range_kind, auto visit) {
         const LocalRange& range = ranges[range_kind];
@@ -458,11 +476,12 @@ class DetailWriter {
         default:
           break;
       }
-    }
+    });
   }
 
   void Line(const std::string& line) {
-    text_ += RightTrimmed(line) + CrLf;
+    AppendRightTrimmed(text_, line);
+    text_ += CrLf;
     if (text_.size() > kReportFlushSize) {
       if (!title_written_) {
         out_.Write(title_);
@@ -540,7 +559,7 @@ class DetailWriter {
         }
       }
       if (joined) {
-        line += LeftAligned(e.Text, w);
+        AppendLeftAligned(line, e.Text, w);
         end_line();
         continue;
       }
@@ -548,7 +567,7 @@ class DetailWriter {
         line = o_.MarginText + indent_;
         open = true;
       }
-      line += LeftAligned(e.Text, w);
+      AppendLeftAligned(line, e.Text, w);
       if (++on_line == per_line) end_line();
     }
     end_line();

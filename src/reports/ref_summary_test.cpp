@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/scripted_host.h"
 #include "reports/report_layout.h"
+#include "test_support.h"
 
 namespace tlx {
 
@@ -106,28 +107,35 @@ class RefSummaryTest : public ::testing::Test {
     return table.back();
   }
 
+  // The per-file lists that declaration reading keeps beside the tables.
+  void IndexFiles() {
+    auto index = [&](PerFileIndex& per_file, const auto& table) {
+      per_file.Reset(project.Entries.size());
+      for (std::size_t k = 1; k < table.size(); ++k) per_file.Add(table[k].File, static_cast<std::int32_t>(k));
+    };
+    index(t.FileConstantIndex, t.ConstantTable);
+    index(t.FileVariableIndex, t.VariableTable);
+    index(t.FileTypeDefIndex, t.TypeDefTable);
+    index(t.FileEnumIndex, t.EnumTable);
+    index(t.FileDeclareIndex, t.DeclareTable);
+    index(t.FileEventIndex, t.EventTable);
+    index(t.FileProcedureIndex, t.ProcedureTable);
+  }
+
   std::string Summary(int file = 0, int procedure = 0) {
+    IndexFiles();
     SummaryGrid grid;
     FillSummaryArray(project, t, grid, file, procedure);
     return SummarySection(app, host, project, grid, file, procedure, true, none);
   }
-  std::string Details(int file = 0, int procedure = 0) { return DetailSection(app, host, project, t, file, procedure, none); }
+  std::string Details(int file = 0, int procedure = 0) {
+    IndexFiles();
+    return DetailSection(app, host, project, t, file, procedure, none);
+  }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  for (const std::string& l : Lines(text))
-    if (l == line) return true;
-  return false;
-}
+using test::HasLine;
+using test::Lines;
 
 }  // namespace
 

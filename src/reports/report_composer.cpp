@@ -12,7 +12,12 @@
 #include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/status.h"
+#include "reports/control_section.h"
+#include "reports/cross_reference.h"
+#include "reports/procedure_report.h"
+#include "reports/project_report.h"
 #include "reports/ref_summary.h"
+#include "reports/report_layout.h"
 #include "reports/report_output.h"
 #include "resolve/analysis_mode.h"
 
@@ -101,13 +106,7 @@ std::string NumberedReportName(const std::string& path) {
 
 std::vector<std::string> SectionsLeftOut(const Options& o) {
   std::vector<std::string> names;
-  if (o.ProjectFileSummary) names.push_back("file summary");
-  if (o.ProjectFileDetails) names.push_back("file details");
   if (o.CodeByCatInfo) names.push_back("code by category");
-  if (o.ProjectSection & 16) names.push_back("controls");
-  if (o.ProjectSection & 8) names.push_back("cross-references");
-  if (o.ModuleSection != 0) names.push_back("file sections");
-  if (o.LocalSection != 0) names.push_back("procedure sections");
   return names;
 }
 
@@ -160,11 +159,27 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
           out.Write(ReportHeading(app, project, local));
         }))
       return;
-    // 1 to 3: the file summary, the file details and the code by category
-    // are not written by this version.
-    if (!yield_check()) return;
+    // 1 to 3: the file summary, the file details and the code by category.
+    if (o.ProjectFileSummary) {
+      if (!step([&] {
+            const std::string text = ProjectReport(app, host, project, tables, SummaryForm::Report, now);
+            if (!text.empty()) {
+              out.Print(UnderlineTitle(o, "\xA7 " + project.Spec.FileName + " FILE SUMMARY"));
+              out.Print(text);
+            }
+          }))
+        return;
+      if (!yield_check()) return;
+    }
     progress(0.05);
-    if (!yield_check()) return;
+    if (o.ProjectFileDetails) {
+      if (!step([&] {
+            const std::string text = PrjFileDetails(app, host, project, tables, out);
+            if (!text.empty()) out.Print(text);
+          }))
+        return;
+      if (!yield_check()) return;
+    }
     progress(0.10);
     if (app.AbortFlag) return;
     progress(0.15);
@@ -183,21 +198,67 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
         return;
       if (!yield_check()) return;
     }
-    // 5: the controls are not written by this version.
-    if (app.AbortFlag) return;
+    if (o.ProjectSection & 16) {
+      if (!step([&] {
+            const std::string text = ControlSection(app, host, project, tables, 0, out);
+            if (!text.empty()) out.Print(text);
+          }))
+        return;
+      if (app.AbortFlag) return;
+    }
     if (o.ProjectSection & 4) {
       if (!step([&] {
             const std::string text = DetailSection(app, host, project, tables, 0, 0, out);
             if (!text.empty()) out.Print(text);
           }))
         return;
+      if (app.AbortFlag) return;
     }
-    if (app.AbortFlag) return;
     progress(0.20);
-    // 7 and 8: the cross-references and the file and procedure sections are
-    // not written by this version.
-    if (app.AbortFlag) return;
+    if (o.ProjectSection & 8) {
+      if (!step([&] {
+            const std::string text = XRefProcSection(app, host, project, tables, 0, 0, out);
+            if (!text.empty()) out.Print(text);
+          }))
+        return;
+      if (app.AbortFlag) return;
+      if (!step([&] {
+            const std::string text = XRefItemSection(app, host, project, tables, 0, 0, out);
+            if (!text.empty()) out.Print(text);
+          }))
+        return;
+      if (app.AbortFlag) return;
+    }
     progress(0.25);
+
+    // 8: each file's and each procedure's sections.
+    if (o.ModuleSection != 0 || o.LocalSection != 0) {
+      const int files = std::min<int>(project.CodeFileCount, static_cast<int>(project.Entries.size()) - 1);
+      ProcedureSource source;
+      for (int i = 1; i <= files; ++i) {
+        const ProjectFile& f = project.Entries[static_cast<std::size_t>(i)];
+        SetFile(app, host, f.Spec.FileName);
+        if (o.ModuleSection != 0) {
+          if (!step([&] { FileReport(app, host, project, tables, i, out); })) return;
+          if (app.AbortFlag) return;
+        }
+        const int procedures = i < static_cast<int>(tables.FileProcedureIndex.Rows.size())
+                                   ? tables.FileProcedureIndex.Count(i)
+                                   : 0;
+        if (o.LocalSection != 0 && procedures > 0) {
+          out.Print("");
+          out.Print(UnderlineTitle(o, "\xA7 " + f.Spec.FileName + " PROCEDURE ANALYSIS"));
+          for (int j = 1; j <= procedures; ++j) {
+            const int p = tables.FileProcedureIndex.At(j, i);
+            if (o.ProgressLevel != LevelLessFrequent)
+              SetRoutine(app, host, tables.ProcedureTable[static_cast<std::size_t>(p)].Name);
+            if (!step([&] { ProcedureReport(app, host, project, tables, p, source, out); })) return;
+            if (app.AbortFlag) return;
+          }
+        }
+        progress(0.25 + 0.75 * i / std::max(files, 1));
+      }
+    }
     if (o.ProgressLevel != LevelLessFrequent) SetRoutine(app, host, "");
     SetComplete(app, host, "100%");
     complete = true;

@@ -28,9 +28,11 @@
 //   7  ProjectSection 8     the cross-references                  25%
 //   8  ModuleSection, LocalSection   each file's and procedure's sections
 //
-// This version writes the ref/unref summary and details. The other sections
-// are not written: a report that asks for them holds the rest, and
-// SectionsLeftOut names what was left out so the run can say so.
+// Step 8 goes through the code files in project order: each file's own
+// sections (FileReport), then, when LocalSection asks for any part and the
+// file has procedures, the title "<file> PROCEDURE ANALYSIS" and each of its
+// procedures in file order (ProcedureReport); the progress moves from 25% to
+// 100% file by file. The lines of code by category are not written yet.
 //
 // The abort flag is looked at between the steps (after steps 1, 2 and 4
 // only when Yield is on, when the composer also pauses). An error inside a
@@ -88,7 +90,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
                    std::time_t now);
 
 // The sections the report options ask for that this version does not
-// write, in report order ("file summary", "controls", ...).
+// write: the lines of code by category.
 std::vector<std::string> SectionsLeftOut(const Options& options);
 
 }  // namespace tlx

@@ -44,6 +44,7 @@ class ComposeReportTest : public ::testing::Test {
   void SetUp() override {
     FillVocabulary(app.vocabulary);
     app.options.ViewerFont = {"Courier New", 9};
+    app.options.ProjectFileSummary = 0;  // these reports hold their heading alone
     ReportLayoutStrings(app.options);
     app.Unattended = true;
     project.Version = 5;
@@ -161,12 +162,6 @@ TEST_F(ComposeReportTest, AllSectionsOffLeavesHeaderAndHeading) {
       o.LocalSection = 0;
   ASSERT_TRUE(Compose(dir / "Demo.txt"));
   EXPECT_EQ(ReadFile(dir / "Demo.txt"), ViewerHeader(o) + Heading());
-  EXPECT_TRUE(SectionsLeftOut(o).empty());
-  o.ProjectFileSummary = 1;
-  o.ProjectSection = 2 | 4 | 8 | 16;
-  o.LocalSection = 1;
-  EXPECT_EQ(SectionsLeftOut(o),
-            (std::vector<std::string>{"file summary", "controls", "cross-references", "procedure sections"}));
 }
 
 TEST_F(ComposeReportTest, AbortedReportIsDeletedOrKept) {

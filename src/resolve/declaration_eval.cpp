@@ -61,24 +61,45 @@ void CountTypeUse(Project& project, NameTables& tables, int code) {
   else if (IsObjectCode(code)) CountObjectUse(project, code);
 }
 
-// The words of text that name a constant or, failing that, an enum member
-// visible from file each add one reference.
+// The constant a word of a declaration names as seen from file: a plain
+// name, or one qualified by the module that declares it (W.K_CONST, also
+// Project.W.K_CONST); 0 when it names none.
+int ConstantNamed(const NameTables& tables, std::string_view word, int file) {
+  std::size_t dot = word.rfind('.');
+  if (dot == std::string_view::npos) return FindConstant(tables, word, file);
+  std::string_view qualifier = word.substr(0, dot);
+  std::size_t before = qualifier.rfind('.');
+  if (before != std::string_view::npos) qualifier = qualifier.substr(before + 1);
+  return FindConstantOf(tables, word.substr(dot + 1), FindObjectName(tables, qualifier), file);
+}
+
+// The enum member a word names: a plain name or Enum.Member (also
+// Module.Enum.Member); 0 when none.
+int EnumMemberNamed(const NameTables& tables, std::string_view word, int file) {
+  std::size_t dot = word.rfind('.');
+  if (dot != std::string_view::npos) {
+    std::size_t before = word.rfind('.', dot - 1);
+    if (dot > 0 && before != std::string_view::npos) word = word.substr(before + 1);
+  }
+  int owner = 0;
+  return FindEnumMember(tables, word, owner, file);
+}
+
+// A word of a declaration that names a constant or, failing that, an enum
+// member visible from file adds one reference to it; otherwise an
+// object-library constant of that name is used.
+void CountNameUse(OleLibraries& ole, NameTables& tables, std::string_view word, int file) {
+  if (!MayBeName(word)) return;
+  if (int c = ConstantNamed(tables, word, file)) ++tables.ConstantTable[c].RefCount;
+  else if (int m = EnumMemberNamed(tables, word, file)) ++tables.EnumMemberTable[m].RefCount;
+  else CountLibraryConstantUse(ole, word);
+}
+
+// Each word of text is counted by CountNameUse.
 void CountValueReferences(OleLibraries& ole, NameTables& tables, std::string_view text, int file) {
   std::vector<std::string_view> words;
   SplitWords(text, words);
-  for (std::string_view word : words) {
-    if (!MayBeName(word)) continue;
-    if (int c = FindConstant(tables, word, file)) {
-      ++tables.ConstantTable[c].RefCount;
-      continue;
-    }
-    int owner = 0;
-    if (int m = FindEnumMember(tables, word, owner, file)) {
-      ++tables.EnumMemberTable[m].RefCount;
-      continue;
-    }
-    CountLibraryConstantUse(ole, word);
-  }
+  for (std::string_view word : words) CountNameUse(ole, tables, word, file);
 }
 
 // The loop every pass shares: progress, pauses, abort and the error trap.
@@ -190,11 +211,7 @@ const std::string& DefMapOf(const Project& project, int file) {
 }  // namespace
 
 void CountBoundReferences(OleLibraries& ole, NameTables& tables, std::string_view text, int file) {
-  auto examine = [&](std::string_view word) {
-    if (!MayBeName(word)) return;
-    if (int c = FindConstant(tables, word, file)) ++tables.ConstantTable[c].RefCount;
-    else CountLibraryConstantUse(ole, word);
-  };
+  auto examine = [&](std::string_view word) { CountNameUse(ole, tables, word, file); };
   std::vector<std::string_view> words;
   std::size_t open = text.find('(');
   if (open != std::string_view::npos) {
@@ -240,9 +257,9 @@ void EvaluateConstants(App& app, Host& host, Project& project, NameTables& table
     SplitWords(std::string_view(value), words);
     for (std::string_view word : words) {
       if (!MayBeName(word)) continue;
-      int f = FindConstant(tables, word, file);
+      int f = ConstantNamed(tables, word, file);
       if (f == 0) {
-        CountLibraryConstantUse(app.ole, word);
+        CountLibraryConstantUse(app.ole, word);  // or an enum member: see the Enums pass
         continue;
       }
       // Among the #If variants of the constant found (its namesakes in the
@@ -256,7 +273,8 @@ void EvaluateConstants(App& app, Host& host, Project& project, NameTables& table
           return CompareNoCase(tables.ConstantTable[k].Name, w) < 0;
         });
         for (; at != sorted.end() && EqualsNoCase(tables.ConstantTable[*at].Name, word); ++at)
-          if (tables.ConstantTable[*at].CcState == cc && tables.ConstantTable[*at].File == home) {
+          if (tables.ConstantTable[*at].CcState == cc && tables.ConstantTable[*at].File == home &&
+              !IsNeverCompiled(tables, cc)) {
             used = *at;
             break;
           }
@@ -282,7 +300,7 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
     en.MemberCount = 0;
     en.FirstMember = 0;
     const std::string text = en.MemberText;
-    CcConditionStack stack;
+    CcConditionStack stack(en.CcState);
     int cc = en.CcState;
     std::size_t start = 0;
     for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
@@ -332,6 +350,7 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
     p = q;
   }
 
+  NoteNeverCompiled(project, tables);  // the members' own branches
   for (int m = 1; m <= members; ++m) {
     if (app.AbortFlag) return;
     if (tables.EnumMemberTable[m].ValueText.empty()) continue;
@@ -339,6 +358,22 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
       const EnumMemberRecord& r = tables.EnumMemberTable[m];
       const std::string value = r.ValueText;
       CountValueReferences(app.ole, tables, value, tables.EnumTable[r.Owner].File);
+    });
+  }
+
+  // The enum members named in constants' values (Const D = Color.cRed),
+  // which the Constants pass, run before the members exist, left aside.
+  std::vector<std::string_view> words;
+  for (int n = 1; n <= CountOf(tables.ConstantTable); ++n) {
+    if (app.AbortFlag) return;
+    RunStep(app, host, "Evaluating EnumMembers", [&] {
+      const ConstantRecord& c = tables.ConstantTable[n];
+      words.clear();
+      SplitWords(std::string_view(c.ValueText), words);
+      for (std::string_view word : words) {
+        if (!MayBeName(word) || ConstantNamed(tables, word, c.File) != 0) continue;
+        if (int m = EnumMemberNamed(tables, word, c.File)) ++tables.EnumMemberTable[m].RefCount;
+      }
     });
   }
 }
@@ -357,7 +392,7 @@ void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables
     tables.TypeDefTable[t].FirstMember = 0;
     const std::string text = tables.TypeDefTable[t].MemberText;
     const int file = tables.TypeDefTable[t].File;
-    CcConditionStack stack;
+    CcConditionStack stack(tables.TypeDefTable[t].CcState);
     int cc = tables.TypeDefTable[t].CcState;
     std::size_t start = 0;
     for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
@@ -493,6 +528,15 @@ void EvaluateDeclares(App& app, Host& host, Project& project, NameTables& tables
       ArgumentKeywords k = ReadArgumentKeywords(text);
       DeclareArgumentRecord a;
       a.Owner = n;
+      // An Optional argument's default names constants as a Sub's does.
+      if (k.optional && !k.param_array) {
+        std::size_t eq = text.find('=');
+        if (eq != std::string_view::npos && eq >= 1) {
+          const std::string value(Trimmed(text.substr(eq + 1)));
+          text = text.substr(0, eq);
+          CountValueReferences(app.ole, tables, value, file);
+        }
+      }
       int pos = 1;
       a.Name = std::string(StripTypeSuffix(NextToken(pos, text, " \t(,")));
       a.IsByVal = k.by_val ? kTrue : kFalse;

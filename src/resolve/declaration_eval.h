@@ -27,7 +27,10 @@
 // (CountBoundReferences, also for arrays of fixed-length strings), a type
 // definition, enum or class of the project used as the type of a member,
 // variable, argument or return value (declared functions' included), a
-// constant or enum member in an Optional argument's default value. A
+// constant or enum member in an Optional argument's default value (of a
+// procedure or a declare), an enum member in a constant's value. A name may
+// be qualified: W.K_CONST is the constant K_CONST of module W, Color.cRed
+// the member cRed of enum Color. A
 // constant named in another constant's value is, among the #If variants of
 // the one visible (its namesakes in that module), the variant of the same
 // branch. Every count set here is a reference from a declaration; code
@@ -79,8 +82,9 @@ bool EvaluateDeclarations(App& app, Host& host, Project& project, NameTables& ta
 // file: with a "(" each comma piece between the first "(" and the last ")"
 // contributes its first word and, when it has two or more, its last; without
 // one the last word of the text (String * LEN). A word that starts with a
-// letter and names a visible constant adds one to its RefCount; failing
-// that, one naming an object-library constant adds one to its use count.
+// letter and names a visible constant (or, failing that, enum member) adds
+// one to its RefCount; failing that, one naming an object-library constant
+// adds one to its use count.
 void CountBoundReferences(OleLibraries& ole, NameTables& tables, std::string_view text, int file);
 
 }  // namespace tlx

@@ -316,7 +316,6 @@ std::string_view CodeText(const Project& project, int f, std::string& bytes) {
 }  // namespace
 
 bool SortNameTables(App& app, Host& host, Project& project, NameTables& tables) {
-  (void)project;
   SortProgress progress{app, host, StatusLevelOf(app.options)};
   progress.total = CountOf(tables.ControlTable) +
                    2 * (std::int64_t{CountOf(tables.ProcedureTable)} + CountOf(tables.VariableTable) +
@@ -343,6 +342,7 @@ bool SortNameTables(App& app, Host& host, Project& project, NameTables& tables) 
   SetAction(app, host, "Sorting Name Tables");
   sort_and_match("Enums", tables.EnumTable, tables.SortedEnums);
   BuildNameStarts(tables);
+  NoteNeverCompiled(project, tables);
 
   SetFile(app, host, "");
   return true;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -11,6 +14,7 @@
 #include "extract/conditional.h"
 #include "extract/lookups.h"
 #include "oledb/ole_libraries.h"
+#include "text/collate.h"
 #include "text/text_helpers.h"
 
 namespace tlx {
@@ -107,14 +111,17 @@ struct Progress {
 
 // The group of size records from position first of sorted: rows loaded,
 // shared, changed ones written back.
+// Records in a branch that is never compiled stay out of the group: they
+// neither give nor take.
 template <class Record>
-void ShareGroup(std::vector<Record>& table, const std::vector<std::int32_t>& sorted, std::size_t first,
-                std::size_t size, std::vector<NamesakeRow>& rows) {
+void ShareGroup(const NameTables& t, std::vector<Record>& table, const std::vector<std::int32_t>& sorted,
+                std::size_t first, std::size_t size, std::vector<NamesakeRow>& rows) {
   rows.clear();
   for (std::size_t k = 0; k < size; ++k) {
     Record& r = table[sorted[first + k]];
+    if (IsNeverCompiled(t, r.CcState)) continue;
     rows.push_back({sorted[first + k], r.IsPublic != kFalse, r.File, r.CcState, CountOfRecord(r), false,
-                    static_cast<std::int32_t>(k)});
+                    static_cast<std::int32_t>(rows.size())});
   }
   ShareNamesakeReferences(rows);
   for (const NamesakeRow& row : rows) {
@@ -128,8 +135,8 @@ void ShareGroup(std::vector<Record>& table, const std::vector<std::int32_t>& sor
 // Walks the sorted index of one table group by group. False when the
 // person chose Abort.
 template <class Record>
-bool ResolveGroups(App& app, Host& host, Progress& progress, const char* caption, std::vector<Record>& table,
-                   const std::vector<std::int32_t>& sorted) {
+bool ResolveGroups(App& app, Host& host, Progress& progress, const NameTables& t, const char* caption,
+                   std::vector<Record>& table, const std::vector<std::int32_t>& sorted) {
   SetFile(app, host, caption);
   std::vector<NamesakeRow> rows;
   const std::size_t n = sorted.size();
@@ -137,7 +144,7 @@ bool ResolveGroups(App& app, Host& host, Progress& progress, const char* caption
     std::int32_t d = table[sorted[k]].SameNameCount;
     std::size_t size = d > 0 ? std::min<std::size_t>(static_cast<std::size_t>(d) + 1, n - k) : 1;
     if (size > 1 &&
-        RunStep(app, host, kTrapName, [&] { ShareGroup(table, sorted, k, size, rows); }) == StepResult::Aborted)
+        RunStep(app, host, kTrapName, [&] { ShareGroup(t, table, sorted, k, size, rows); }) == StepResult::Aborted)
       return false;
     progress.Advance(static_cast<std::int64_t>(size));
     k += size;
@@ -165,6 +172,49 @@ void AppendReferenceList(std::string& list, const std::string& more) {
   if (more.empty()) return;
   if (list.size() <= RefListLimit) list += more;
   else if (!list.ends_with(kOverflow)) list += kOverflow;
+}
+
+// The #If variants among records that stand together in table order with
+// one owner (the events of a file, the members of an enum): the records of
+// an owner that share a name are one item written for several branches (an
+// owner cannot declare a name twice in one branch), so a reference bound to
+// one counts for all, as in the same-name groups. A run without any record
+// inside an #If holds no variants and is passed over. False when the person
+// chose Abort.
+template <class Record, class OwnerOf>
+bool ShareVariantsInRuns(App& app, Host& host, const NameTables& t, std::vector<Record>& table, OwnerOf owner_of) {
+  std::unordered_map<std::string_view, std::vector<std::int32_t>, NoCaseHash, NoCaseEqual> by_name;
+  std::vector<NamesakeRow> rows;
+  const auto count = static_cast<std::int32_t>(table.size()) - 1;
+  for (std::int32_t first = 1; first <= count;) {
+    const std::int32_t owner = owner_of(table[first]);
+    std::int32_t end = first;
+    bool conditional = false;
+    for (; end <= count && owner_of(table[end]) == owner; ++end) conditional = conditional || table[end].CcState != 0;
+    if (conditional) {
+      by_name.clear();
+      for (std::int32_t k = first; k < end; ++k) by_name[table[k].Name].push_back(k);
+      for (const auto& [name, group] : by_name) {
+        if (group.size() < 2) continue;
+        auto share = [&] {
+          rows.clear();
+          for (std::int32_t k : group)
+            if (!IsNeverCompiled(t, table[k].CcState))
+              rows.push_back({k, false, owner, table[k].CcState, table[k].RefCount, false,
+                              static_cast<std::int32_t>(rows.size())});
+          ShareNamesakeReferences(rows);
+          for (const NamesakeRow& row : rows) {
+            if (!row.Changed) continue;
+            table[row.Index].RefCount = row.RefCount;
+            table[row.Index].XrefText = table[rows[row.XrefFrom].Index].XrefText;
+          }
+        };
+        if (RunStep(app, host, kTrapName, share) == StepResult::Aborted) return false;
+      }
+    }
+    first = end;
+  }
+  return true;
 }
 
 bool HasReferencedItem(const PerFileIndex& index, std::int32_t file, auto& table) {
@@ -238,11 +288,11 @@ void ResolveReferences(App& app, Host& host, Project& project, NameTables& t) {
   progress.step = ProgressStep(
       app, host, static_cast<int>(std::min<std::int64_t>(progress.total, std::numeric_limits<int>::max())));
 
-  if (!ResolveGroups(app, host, progress, "Procedures", t.ProcedureTable, t.SortedProcedures) ||
-      !ResolveGroups(app, host, progress, "Variables", t.VariableTable, t.SortedVariables) ||
-      !ResolveGroups(app, host, progress, "Constants", t.ConstantTable, t.SortedConstants) ||
-      !ResolveGroups(app, host, progress, "Declares", t.DeclareTable, t.SortedDeclares) ||
-      !ResolveGroups(app, host, progress, "Types", t.TypeDefTable, t.SortedTypeDefs))
+  if (!ResolveGroups(app, host, progress, t, "Procedures", t.ProcedureTable, t.SortedProcedures) ||
+      !ResolveGroups(app, host, progress, t, "Variables", t.VariableTable, t.SortedVariables) ||
+      !ResolveGroups(app, host, progress, t, "Constants", t.ConstantTable, t.SortedConstants) ||
+      !ResolveGroups(app, host, progress, t, "Declares", t.DeclareTable, t.SortedDeclares) ||
+      !ResolveGroups(app, host, progress, t, "Types", t.TypeDefTable, t.SortedTypeDefs))
     return;
 
   CcCompatibleMemo memo;
@@ -267,6 +317,11 @@ void ResolveReferences(App& app, Host& host, Project& project, NameTables& t) {
     owner.RefCount += member.RefCount;
   });
   if (!done) return;
+  // After the enums took their members' counts, so that no reference
+  // counts twice for an enum.
+  if (!ShareVariantsInRuns(app, host, t, t.EventTable, [](const EventRecord& r) { return r.File; }) ||
+      !ShareVariantsInRuns(app, host, t, t.EnumMemberTable, [](const EnumMemberRecord& r) { return r.Owner; }))
+    return;
   SetFile(app, host, "");
   ResolveOLEReferences(app, host, project, t);
 }

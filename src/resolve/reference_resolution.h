@@ -33,6 +33,11 @@
 //   3. "Enums": each enum member's RefCount is added to its enum's, and its
 //      XrefText appended to the enum's (the enum's list stops at the
 //      reference-list limit, ending with one overflow marker).
+//   4. The events of one file that share a name, and the members of one
+//      enum that do (their #If variants), share their counts the way step 1
+//      does (under the Enums caption, after the enums took their members').
+// Declarations in a branch that is never compiled (lookups.h) take part in
+// no group: they neither give nor take a count.
 // Counts only rise: from 0 to a borrowed value, or enums by their members.
 // Action "Resolving References"; Complete every ProgressStep items of
 // 2 x procedures + variables + constants + 2 x declares + type definitions.

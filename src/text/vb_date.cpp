@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace tlx {
@@ -37,6 +38,25 @@ double VbDate(std::time_t t) {
   const sys_days date = sys_days(year(tm.tm_year + 1900) / month(static_cast<unsigned>(tm.tm_mon + 1)) /
                                  day(static_cast<unsigned>(tm.tm_mday)));
   return static_cast<double>((date - kDayZero).count()) + (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
+}
+
+std::tm VbDateFields(double date) {
+  std::int64_t seconds = static_cast<std::int64_t>(std::llround(date * 86400.0));
+  std::int64_t day_number = seconds / 86400;
+  std::int64_t in_day = seconds % 86400;
+  if (in_day < 0) {
+    in_day += 86400;
+    --day_number;
+  }
+  const year_month_day ymd(kDayZero + days(day_number));
+  std::tm fields{};
+  fields.tm_year = static_cast<int>(ymd.year()) - 1900;
+  fields.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
+  fields.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  fields.tm_hour = static_cast<int>(in_day / 3600);
+  fields.tm_min = static_cast<int>(in_day / 60 % 60);
+  fields.tm_sec = static_cast<int>(in_day % 60);
+  return fields;
 }
 
 int VbDayRounded(std::time_t t) { return static_cast<int>(std::floor(VbDate(t) + 0.5)); }

@@ -13,6 +13,10 @@ namespace tlx {
 // A file time (seconds since the epoch) as a VB date in local time.
 double VbDate(std::time_t t);
 
+// A VB date as calendar fields (year, month, day, hour, minute, second;
+// the time rounded to the second).
+std::tm VbDateFields(double date);
+
 // The whole day number nearest to a file time: a time after noon gives the
 // next day.
 int VbDayRounded(std::time_t t);

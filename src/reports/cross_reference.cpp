@@ -1,0 +1,345 @@
+// The cross-reference sections (see cross_reference.h).
+#include "reports/cross_reference.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/status.h"
+#include "reports/item_names.h"
+#include "reports/report_layout.h"
+#include "reports/report_text.h"
+#include "text/collate.h"
+#include "text/text_helpers.h"
+
+namespace tlx {
+
+namespace {
+
+constexpr int kGroups = 11;
+enum Group { grConstants = 1, grVariables, grTypeDefs, grEnums, grDeclares, grProcedures, grProperties, grEvents,
+             grForms, grControls, grClasses };
+constexpr const char* kGroupNames[kGroups + 1] = {
+    "", "Constants", "Variables", "Type Defs", "Enums", "Declares", "Procedures", "Property Procedures",
+    "User-Defined Events", "Forms", "Controls", "Classes"};
+constexpr int kPrivate = 0, kPublic = 1;
+constexpr int kScopeOrder[] = {kPublic, kPrivate};
+
+// What the sections need to know of one referenced or referencing item.
+struct ItemFacts {
+  int Group = 0;  // 0: not listed in either section
+  int Scope = kPublic;
+  int File = 0;
+};
+
+class CrossReference {
+ public:
+  CrossReference(App& app, Host& host, const Project& project, const NameTables& t, int file_index,
+                 int procedure_index, ReportOutput& out)
+      : app_(app), host_(host), o_(app.options), project_(project), t_(t), file_index_(file_index),
+        procedure_index_(procedure_index), out_(out) {}
+
+  std::string ByProcedure();
+  std::string ByItem();
+
+ private:
+  template <class Record>
+  static const Record* At(const std::vector<Record>& table, int k) {
+    return k >= 1 && k < static_cast<int>(table.size()) ? &table[static_cast<std::size_t>(k)] : nullptr;
+  }
+  static int ScopeOf(std::int32_t is_public) { return is_public != 0 ? kPublic : kPrivate; }
+
+  int FileKind(int file) const {
+    if (file < 1 || file >= static_cast<int>(project_.Entries.size())) return 0;
+    const int kind = project_.Entries[static_cast<std::size_t>(file)].Kind;
+    return kind >= KindForm && kind <= KindModule ? kind : 0;
+  }
+  // The row of the CrossReference options that serves a file.
+  int Key(int file) const {
+    const int kind = FileKind(file);
+    return kind != 0 && o_.CrossReference.Override[static_cast<std::size_t>(kind)] != 0 ? kind : 0;
+  }
+  bool Section(int key, int digit) const { return o_.CrossReference.Sections[static_cast<std::size_t>(key)][static_cast<std::size_t>(digit)] != 0; }
+  bool Flag(int key, int scope, int flag) const {
+    return o_.CrossReference.Cells[static_cast<std::size_t>(key)][static_cast<std::size_t>(scope)][static_cast<std::size_t>(flag)] != 0;
+  }
+
+  ItemFacts Facts(int kind, int index) const;
+  std::string EntryName(int kind, int index, int context_file) const;
+  bool Prefixed(int item_file, int context_file) const {
+    const int digit = o_.Naming[1];
+    return digit == 1 || (digit == 2 && (file_index_ == 0 || item_file != context_file));
+  }
+
+  // The entries after a heading: on its line when Compact allows and they
+  // fit, else in columns below it.
+  void Entries(std::string& block, const std::vector<std::string>& entries, const char* after, bool gap) const;
+  void Append(const std::string& text, const std::string& title) {
+    if (!listed_) {
+      text_ += title;
+      listed_ = true;
+    }
+    text_ += text;
+    if (text_.size() > kReportFlushSize) {
+      out_.Write(text_);
+      text_.clear();
+    }
+  }
+  std::string Result() const { return listed_ ? text_ + CrLf : std::string(); }
+
+  const std::string& ScopeName(int scope) const { return app_.vocabulary.ScopeNames[static_cast<std::size_t>(scope)]; }
+  std::string Heading(int group, int scope) const {
+    return group >= grForms ? std::string(kGroupNames[group]) : ScopeName(scope) + " " + kGroupNames[group];
+  }
+  std::string Title(const char* what) const {
+    const std::string& name = file_index_ == 0 ? project_.Spec.FileName
+                                               : project_.Entries[static_cast<std::size_t>(file_index_)].Spec.FileName;
+    return FullWidthTitle(o_, ToUpperCopy("\xA7 " + name + " " + what + " Cross Reference"));
+  }
+
+  // The procedures concerned, in report order.
+  std::vector<int> Procedures() const {
+    std::vector<int> list;
+    if (procedure_index_ != 0) {
+      list.push_back(procedure_index_);
+    } else if (file_index_ == 0) {
+      for (int p = 1; p < static_cast<int>(t_.ProcedureTable.size()); ++p) list.push_back(p);
+    } else if (file_index_ < static_cast<int>(t_.FileProcedureIndex.Rows.size())) {
+      const auto& rows = t_.FileProcedureIndex.Rows[static_cast<std::size_t>(file_index_)];
+      list.assign(rows.begin() + 1, rows.end());
+    }
+    return list;
+  }
+
+  App& app_;
+  Host& host_;
+  const Options& o_;
+  const Project& project_;
+  const NameTables& t_;
+  int file_index_, procedure_index_;
+  ReportOutput& out_;
+  std::string text_;
+  bool listed_ = false;
+};
+
+ItemFacts CrossReference::Facts(int kind, int index) const {
+  ItemFacts f;
+  auto module_item = [&](const auto* r, int group) {
+    if (!r) return;
+    f.Group = group;
+    f.Scope = ScopeOf(r->IsPublic);
+    f.File = r->File;
+  };
+  switch (kind) {
+    case kindConstant: module_item(At(t_.ConstantTable, index), grConstants); break;
+    case kindVariable: module_item(At(t_.VariableTable, index), grVariables); break;
+    case kindTypeDef: module_item(At(t_.TypeDefTable, index), grTypeDefs); break;
+    case kindEnum: module_item(At(t_.EnumTable, index), grEnums); break;
+    case kindDeclare: module_item(At(t_.DeclareTable, index), grDeclares); break;
+    case kindEvent: module_item(At(t_.EventTable, index), grEvents); break;
+    case kindProcedure:
+      if (const ProcedureRecord* r = At(t_.ProcedureTable, index)) {
+        module_item(r, r->Kind >= procPropertySet ? grProperties : grProcedures);
+        if (r->Kind < procEvent || r->Kind > procPropertyLet) f.Group = 0;
+      }
+      break;
+    case kindControl:
+      if (const ControlRecord* r = At(t_.ControlTable, index)) {
+        f.Group = grControls;
+        f.File = r->File;
+      }
+      break;
+    case kindObject: {
+      const int file_kind = FileKind(index);
+      f.Group = file_kind == KindForm ? grForms : file_kind == KindClass ? grClasses : 0;
+      f.File = index;
+      break;
+    }
+    default:
+      break;
+  }
+  return f;
+}
+
+std::string CrossReference::EntryName(int kind, int index, int context_file) const {
+  if (kind == kindObject)
+    return index >= 1 && index < static_cast<int>(project_.Entries.size())
+               ? project_.Entries[static_cast<std::size_t>(index)].ObjectName
+               : std::string();
+  std::string name = ConstructName(o_, project_, t_, kind, index);
+  int file = 0;
+  if (kind == kindProcedure) {
+    const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(index)];
+    if (r.Kind >= procPropertySet && o_.Naming[4] == 0)
+      name += "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")";
+  }
+  file = Facts(kind, index).File;
+  if (Prefixed(file, context_file) && file >= 1 && file < static_cast<int>(project_.Entries.size()))
+    name = project_.Entries[static_cast<std::size_t>(file)].ObjectName + "." + name;
+  return name;
+}
+
+void CrossReference::Entries(std::string& block, const std::vector<std::string>& entries, const char* after,
+                             bool gap) const {
+  const int usable = UsableWidth(o_);
+  if (o_.Compact != 0 && entries.size() <= 2) {
+    std::string joined = after + entries[0];
+    if (entries.size() == 2) joined += " and " + entries[1];
+    if (static_cast<int>(block.size() + joined.size()) < usable) {
+      block += joined + CrLf;
+      return;
+    }
+  }
+  block += after + CrLf;
+  if (gap) block += CrLf;
+  std::size_t longest = 0;
+  for (const std::string& e : entries) longest = std::max(longest, e.size());
+  const std::size_t w = longest + 1;
+  const int room = usable - static_cast<int>(o_.MarginText.size());
+  const std::size_t per_line = std::max<std::size_t>(1, room > 0 ? static_cast<std::size_t>(room) / w : 0);
+  std::string line;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i % per_line == 0) line = o_.MarginText + o_.MarginText;
+    AppendLeftAligned(line, entries[i], w);
+    if ((i + 1) % per_line == 0 || i + 1 == entries.size()) {
+      AppendRightTrimmed(block, line);
+      block += CrLf;
+    }
+  }
+}
+
+std::string CrossReference::ByProcedure() {
+  const bool procedure_mode = procedure_index_ != 0;
+  if (!procedure_mode) SetAction(app_, host_, "Writing XRef Info by Routine");
+  const std::string title = procedure_mode ? std::string() : Title("Procedure");
+  const std::string& m = o_.MarginText;
+  // The entries of one procedure by scope and group, gathered in one walk
+  // of its reference list.
+  std::array<std::array<std::vector<std::string>, kGroups + 1>, 2> found;
+  for (int p : Procedures()) {
+    const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
+    const int key = Key(proc.File);
+    if (proc.UsesText.empty() || !Section(key, 1)) continue;
+    for (auto& scope : found)
+      for (auto& group : scope) group.clear();
+    const std::string& uses = proc.UsesText;
+    for (std::size_t at = 0; at + 3 <= uses.size(); at += 3) {
+      const int kind = static_cast<unsigned char>(uses[at]);
+      const int index = CodeIndex(std::string_view(uses).substr(at + 1, 2));
+      const ItemFacts f = Facts(kind, index);
+      if (f.Group == 0 || !Flag(key, f.Scope, f.Group)) continue;
+      found[static_cast<std::size_t>(f.Scope)][static_cast<std::size_t>(f.Group)].push_back(EntryName(kind, index, proc.File));
+    }
+    bool first = true;
+    for (int scope : kScopeOrder)
+      for (int group = 1; group <= kGroups; ++group) {
+        const auto& entries = found[static_cast<std::size_t>(scope)][static_cast<std::size_t>(group)];
+        if (entries.empty()) continue;
+        std::string block = CrLf;
+        if (first) {
+          const std::string block_title = EntryName(kindProcedure, p, proc.File) + " References";
+          block += m + CrLf + m + block_title + CrLf + m + std::string(block_title.size(), '=') + CrLf + CrLf;
+          first = false;
+        }
+        block += m + Heading(group, scope);
+        Entries(block, entries, ": ", false);
+        Append(block, title);
+        if (o_.Yield) {
+          host_.Pause(10);
+          if (app_.AbortFlag) return Result();
+        }
+      }
+  }
+  return Result();
+}
+
+std::string CrossReference::ByItem() {
+  const bool procedure_mode = procedure_index_ != 0;
+  if (!procedure_mode) SetAction(app_, host_, "Writing XRef Info by Item");
+  const std::string title = procedure_mode ? std::string() : Title("Item");
+  const std::string& m = o_.MarginText;
+  std::vector<std::string> entries;
+  bool group_started = false;
+
+  // One item of a group: listed when it is referenced and the options of its
+  // file ask for it.
+  auto item = [&](int kind, int index, int scope, int group, const std::string& xref) {
+    if (xref.empty()) return;
+    const ItemFacts f = Facts(kind, index);
+    if (f.Group != group || f.Scope != scope) return;
+    const int key = Key(f.File);
+    if (!Section(key, 2) || !Flag(key, scope, 11 + group)) return;
+    if (kind == kindProcedure && t_.ProcedureTable[static_cast<std::size_t>(index)].Referenced == 0) return;
+    entries.clear();
+    for (std::size_t at = 0; at + 3 <= xref.size(); at += 3) {
+      const int ref_kind = static_cast<unsigned char>(xref[at]);
+      if (ref_kind == 0) continue;
+      entries.push_back(EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
+    }
+    if (entries.empty()) return;
+    std::string block = m + CrLf;
+    if (!group_started && !procedure_mode) {
+      const std::string heading = Heading(group, scope);
+      block += m + heading + CrLf + m + std::string(heading.size(), '=') + CrLf + CrLf;
+    }
+    group_started = true;
+    block += m + EntryName(kind, index, f.File) + " is referenced in";
+    Entries(block, entries, " ", true);
+    Append(block, title);
+  };
+  // Every item of a table, or those of one file.
+  auto each = [&](const auto& table, const PerFileIndex& per_file, int kind, int scope, int group) {
+    if (file_index_ == 0) {
+      for (int k = 1; k < static_cast<int>(table.size()); ++k) item(kind, k, scope, group, table[static_cast<std::size_t>(k)].XrefText);
+    } else if (file_index_ < static_cast<int>(per_file.Rows.size())) {
+      const auto& rows = per_file.Rows[static_cast<std::size_t>(file_index_)];
+      for (std::size_t r = 1; r < rows.size(); ++r) item(kind, rows[r], scope, group, table[static_cast<std::size_t>(rows[r])].XrefText);
+    }
+  };
+
+  if (procedure_mode) {
+    const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(procedure_index_)];
+    item(kindProcedure, procedure_index_, ScopeOf(r.IsPublic), grProcedures, r.XrefText);
+    return Result();
+  }
+  for (int scope : kScopeOrder)
+    for (int group = 1; group <= kGroups; ++group) {
+      group_started = false;
+      switch (group) {
+        case grConstants: each(t_.ConstantTable, t_.FileConstantIndex, kindConstant, scope, group); break;
+        case grVariables: each(t_.VariableTable, t_.FileVariableIndex, kindVariable, scope, group); break;
+        case grTypeDefs: each(t_.TypeDefTable, t_.FileTypeDefIndex, kindTypeDef, scope, group); break;
+        case grEnums: each(t_.EnumTable, t_.FileEnumIndex, kindEnum, scope, group); break;
+        case grDeclares: each(t_.DeclareTable, t_.FileDeclareIndex, kindDeclare, scope, group); break;
+        case grProcedures:
+        case grProperties: each(t_.ProcedureTable, t_.FileProcedureIndex, kindProcedure, scope, group); break;
+        case grEvents: each(t_.EventTable, t_.FileEventIndex, kindEvent, scope, group); break;
+        case grControls: each(t_.ControlTable, t_.FormControlIndex, kindControl, scope, group); break;
+        case grForms:
+        case grClasses:
+          for (int file = file_index_ == 0 ? 1 : file_index_;
+               file <= (file_index_ == 0 ? project_.CodeFileCount : file_index_) &&
+               file < static_cast<int>(project_.Entries.size());
+               ++file)
+            item(kindObject, file, scope, group, project_.Entries[static_cast<std::size_t>(file)].XrefText);
+          break;
+        default: break;
+      }
+    }
+  return Result();
+}
+
+}  // namespace
+
+std::string XRefProcSection(App& app, Host& host, const Project& project, const NameTables& tables, int file_index,
+                            int procedure_index, ReportOutput& out) {
+  return CrossReference(app, host, project, tables, file_index, procedure_index, out).ByProcedure();
+}
+
+std::string XRefItemSection(App& app, Host& host, const Project& project, const NameTables& tables, int file_index,
+                            int procedure_index, ReportOutput& out) {
+  return CrossReference(app, host, project, tables, file_index, procedure_index, out).ByItem();
+}
+
+}  // namespace tlx

@@ -1,0 +1,146 @@
+// The procedure report (see procedure_report.h).
+#include "reports/procedure_report.h"
+
+#include <cmath>
+
+#include "app/app_state.h"
+#include "platform/ini_profile.h"
+#include "reports/cross_reference.h"
+#include "reports/item_names.h"
+#include "reports/ref_summary.h"
+#include "reports/report_layout.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
+
+namespace tlx {
+
+namespace {
+
+constexpr const char* kDeclarationLabel = "Declaration:    ";
+constexpr std::size_t kLabelWidth = 16;
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The procedure's source text, read once per file.
+const std::string& SourceText(const Project& project, int file, ProcedureSource& source) {
+  if (!source.Read || source.File != file) {
+    source.File = file;
+    source.Read = true;
+    source.Text.clear();
+    if (!ReadFileBytes(project.Entries[static_cast<std::size_t>(file)].Spec.Path, source.Text)) source.Text.clear();
+    if (const std::size_t eof = source.Text.find('\x1A'); eof != std::string::npos) source.Text.resize(eof);
+  }
+  return source.Text;
+}
+
+}  // namespace
+
+std::string DeclarationLines(const std::string& margin, int text_cols, const std::string& header) {
+  if (kLabelWidth + header.size() <= static_cast<std::size_t>(std::max(0, text_cols)))
+    return kDeclarationLabel + header;
+  const std::size_t room = static_cast<std::size_t>(std::max<int>(1, text_cols - static_cast<int>(kLabelWidth)));
+  std::string text = kDeclarationLabel;
+  std::size_t start = 0;
+  bool first = true;
+  while (start < header.size()) {
+    std::size_t end = std::min(header.size(), start + room);  // one past the piece
+    if (end < header.size()) {
+      const std::size_t comma = header.rfind(',', end - 1);
+      if (comma != std::string::npos && comma >= start) end = comma + 1;
+    }
+    if (!first) text += margin + std::string(kLabelWidth, ' ');
+    text += Trimmed(std::string_view(header).substr(start, end - start)) + CrLf;
+    first = false;
+    start = end;
+  }
+  return text;
+}
+
+void ProcedureReport(App& app, Host& host, const Project& project, const NameTables& t, int p,
+                     ProcedureSource& source, ReportOutput& out) {
+  const Options& o = app.options;
+  const Vocabulary& v = app.vocabulary;
+  const ProcedureRecord& r = t.ProcedureTable[static_cast<std::size_t>(p)];
+  const ProjectFile& f = project.Entries[static_cast<std::size_t>(r.File)];
+  const std::string& m = o.MarginText;
+
+  std::string name = r.Name;
+  if (o.Naming[1] == 1) name = f.ObjectName + "." + name;
+  out.Write(UnderlineTitle(o, "Procedure: " + name));
+
+  if (o.LocalSection & 1) {
+    std::string facts;
+    facts += m + "Size:           " + FormatThousands(r.TotalLines) + " Lines (" + FormatThousands(r.ByteLength) +
+             " Bytes)" + CrLf;
+    const std::string kind = r.Kind >= 1 && r.Kind <= 8 ? v.ProcKindNames[static_cast<std::size_t>(r.Kind)] : "";
+    const std::string file_kind =
+        f.Kind >= 0 && f.Kind < static_cast<int>(v.FileKindNames.size()) ? v.FileKindNames[static_cast<std::size_t>(f.Kind)] : "";
+    facts += m + "Type:           " + (r.IsStatic != 0 ? "Static " : "") + v.ScopeNames[r.IsPublic != 0 ? 1 : 0] + " " +
+             file_kind + " " + kind + CrLf;
+    if (r.Kind == procFunction || r.Kind == procMethodFunction || r.Kind == procPropertyGet)
+      facts += m + "Data Type:      " + DataTypeName(project, t, r.ReturnType) + CrLf;
+    if (project.Version >= 4) {
+      const auto& conditions = project.CompileConstantTable.Records;
+      const std::string condition =
+          r.CcState >= 0 && r.CcState < static_cast<int>(conditions.size()) ? conditions[static_cast<std::size_t>(r.CcState)].Name : "";
+      facts += m + "Compile Const:  " + condition + " " + CrLf;
+    }
+    facts += m + "Error Handling: " + (r.HasOnError != 0 ? "Yes" : "No") + CrLf;
+    facts += m + DeclarationLines(m, o.TextCols, r.HeaderText);
+    out.Print(facts + CrLf2);
+  }
+  if (o.LocalSection & 2) {
+    SummaryGrid grid;
+    FillSummaryArray(project, t, grid, r.File, p);
+    const std::string text = SummarySection(app, host, project, grid, r.File, p, true, out);
+    if (!text.empty()) out.Print(text);
+  }
+  if (o.LocalSection & 4) {
+    const std::string text = DetailSection(app, host, project, t, r.File, p, out);
+    if (app.AbortFlag) return;
+    if (!text.empty()) out.Print(text);
+  }
+  if (o.LocalSection & 8) {
+    std::string text = XRefProcSection(app, host, project, t, r.File, p, out);
+    if (app.AbortFlag) return;
+    if (!text.empty()) out.Print(text);
+    text = XRefItemSection(app, host, project, t, r.File, p, out);
+    if (app.AbortFlag) return;
+    if (!text.empty()) out.Print(text);
+  }
+  if (o.LocalSection & 16) {
+    const int digits = static_cast<int>(std::floor(std::log(static_cast<double>(r.TotalLines) + 1) / std::log(10.0))) + 1;
+    std::string listing = m + "Procedure Code" +
+                          (r.TotalLines == 0 ? std::string(" ( lines)") : " (" + FormatThousands(r.TotalLines) + " lines)") +
+                          CrLf + o.RuleLine + CrLf;
+    const std::string& code = SourceText(project, r.File, source);
+    const std::size_t end = std::min<std::size_t>(code.size(), static_cast<std::size_t>(std::max(0, r.StartOffset)) +
+                                                                   static_cast<std::size_t>(std::max(0, r.ByteLength)));
+    std::size_t at = static_cast<std::size_t>(std::max(0, r.StartOffset));
+    for (long line = 1; at < end; ++line) {
+      const std::size_t stop = LineEndFrom(code, at);
+      const std::string number = std::to_string(line);
+      listing += m;
+      if (number.size() < static_cast<std::size_t>(digits)) listing.append(static_cast<std::size_t>(digits) - number.size(), '0');
+      listing += number;
+      listing += ": ";
+      listing.append(code, at, stop - at);
+      listing += CrLf;
+      at = stop;
+      if (at < code.size() && code[at] == '\r') ++at;
+      if (at < code.size() && code[at] == '\n') ++at;
+      if (listing.size() > kReportFlushSize) {
+        out.Write(listing);
+        listing.clear();
+      }
+    }
+    listing += o.RuleLine;
+    out.Print(listing);
+  }
+}
+
+}  // namespace tlx

@@ -1,0 +1,48 @@
+// The procedure report: one procedure's part of the report, written straight
+// into the open report file under its file's "PROCEDURE ANALYSIS" title.
+//
+//   Procedure: FormatCount
+//   ======================
+//
+//   Size:           3 Lines (96 Bytes)
+//   Type:           Public Module Function
+//   Data Type:      String
+//   Compile Const:  None
+//   Error Handling: No
+//   Declaration:    Public Function FormatCount(ByVal n As Long) As String
+//
+// LocalSection's bits choose the parts: 1 these facts, 2 the ref/unref
+// summary of the procedure's local items, 4 their names, 8 the procedure's
+// cross-references, 16 its code with line numbers (as many digits as the
+// line count needs). A declaration wider than the report breaks after its
+// commas. The code is taken from the source file, which is read once for
+// all the procedures of a file (ProcedureSource).
+#pragma once
+
+#include <string>
+
+#include "app/host.h"
+#include "extract/name_tables.h"
+#include "project/project.h"
+#include "reports/report_output.h"
+
+namespace tlx {
+
+struct App;
+
+// The text of the last source file read for a code listing.
+struct ProcedureSource {
+  int File = 0;
+  bool Read = false;
+  std::string Text;
+};
+
+void ProcedureReport(App& app, Host& host, const Project& project, const NameTables& tables, int procedure,
+                     ProcedureSource& source, ReportOutput& out);
+
+// The declaration line of the facts: the label and the header; a header too
+// wide for TextCols in pieces that break after a comma, each ending with
+// CrLf.
+std::string DeclarationLines(const std::string& margin, int text_cols, const std::string& header);
+
+}  // namespace tlx
