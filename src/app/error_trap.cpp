@@ -22,6 +22,21 @@ namespace {
 const char* const kErrorLogName = "TLXERROR.LOG";
 const std::string kRule(60, '=');
 
+// A text longer than its cap keeps its head and says how much was cut.
+std::string Capped(const std::string& text, std::size_t cap) {
+  if (text.size() <= cap) return text;
+  return text.substr(0, cap) + " ... (" + std::to_string(text.size() - cap) + " more bytes)";
+}
+
+// A log that has reached kErrorLogRotateSize is renamed to its ".1" name
+// (replacing the one before) so that a new one is started.
+void RotateErrorLog(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size < kErrorLogRotateSize) return;
+  std::filesystem::rename(path, path + ".1", ec);
+}
+
 // VB's Str of a number: a leading blank for zero and positive values.
 std::string NumberText(long long n) { return (n >= 0 ? " " : "") + std::to_string(n); }
 
@@ -179,15 +194,16 @@ bool WriteErrorLog(App& app, const std::string& text, bool close) {
     return true;
   }
   if (!app.ErrorLogHandle) {
+    RotateErrorLog(ErrorLogPath(app));
     app.ErrorLogHandle = std::fopen(ErrorLogPath(app).c_str(), "ab");
     if (!app.ErrorLogHandle) return false;
   }
   std::FILE* f = app.ErrorLogHandle;
   WriteLine(f, std::string(ProgramName) + ProgramVersion + "rd 3/3/98" + " Error Log");
   WriteLine(f, LogDateTime());
-  if (!app.CurrentProjectFile.empty()) WriteLine(f, "Processing " + app.CurrentProjectFile);
+  if (!app.CurrentProjectFile.empty()) WriteLine(f, "Processing " + Capped(app.CurrentProjectFile, kErrorLogPathCap));
   WriteLine(f, OsInfoLine());
-  if (!text.empty()) WriteLine(f, text);
+  if (!text.empty()) WriteLine(f, Capped(text, kErrorLogTextCap));
   if (app.options.DebugMode != 0) WriteDebugLog(app, text);
   bool ok = std::ferror(f) == 0;
   if (close) {
@@ -199,7 +215,7 @@ bool WriteErrorLog(App& app, const std::string& text, bool close) {
 }
 
 void ErrorLogLine(App& app, const std::string& line) {
-  if (app.ErrorLogHandle) WriteLine(app.ErrorLogHandle, line);
+  if (app.ErrorLogHandle) WriteLine(app.ErrorLogHandle, Capped(line, kErrorLogTextCap));
 }
 
 void WriteDebugLog(App& app, const std::string& text) {

@@ -8,6 +8,8 @@
 // step, Abort sets AbortFlag and leaves.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -44,6 +46,15 @@ enum class TrapChoice { Abort = 3, Retry = 4, Ignore = 5 };
 // code_line and procedure may be empty.
 TrapChoice ErrorTrap(App& app, Host& host, const ErrorDetails& error, const std::string& code_line,
                      const std::string& procedure);
+
+// The error log stays small whatever a run meets: the project path of an
+// entry's header is cut after kErrorLogPathCap bytes, its text (and each line
+// added to it) after kErrorLogTextCap bytes, and a log that has grown to
+// kErrorLogRotateSize is renamed to "TLXERROR.LOG.1" (replacing the one
+// before) when the next entry is written, which starts a new log.
+constexpr std::size_t kErrorLogPathCap = 1024;
+constexpr std::size_t kErrorLogTextCap = 16384;
+constexpr std::uintmax_t kErrorLogRotateSize = 1 << 20;
 
 // Appends an entry (header and text) to the error log. With close the entry
 // ends with a rule of 60 "=" and the file is closed; without it the file is

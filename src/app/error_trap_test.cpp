@@ -132,4 +132,27 @@ TEST(DescribeException, MapsStandardErrors) {
             53);
 }
 
+// A huge code line or project path is cut in the log entry, and the log is
+// renamed and started afresh once it has reached its size.
+TEST_F(TrapFixture, LogEntriesAreCappedAndTheLogRotates) {
+  app.CurrentProjectFile = "/p/" + std::string(100000, 'd') + "/Sample.vbp";
+  app.options.NoStop = 1;
+  ErrorTrap(app, host, {9, "Subscript out of range"}, "x = " + std::string(1 << 20, 'a'), "ReadRoutines");
+  const std::string first = Log();
+  EXPECT_LT(first.size(), kErrorLogPathCap + kErrorLogTextCap + 1000);
+  EXPECT_NE(first.find("Subscript out of range"), std::string::npos);
+  EXPECT_NE(first.find(" more bytes)"), std::string::npos);
+
+  test::WriteFile(ErrorLogPath(app), std::string(kErrorLogRotateSize, 'x'));
+  ASSERT_TRUE(WriteErrorLog(app, "After rotation", true));
+  EXPECT_EQ(std::filesystem::file_size(ErrorLogPath(app) + ".1"), kErrorLogRotateSize);
+  const std::string fresh = Log();
+  EXPECT_EQ(fresh.find(std::string(100, 'x')), std::string::npos);
+  EXPECT_NE(fresh.find("After rotation"), std::string::npos);
+
+  // Below the size, entries are appended to the same log.
+  ASSERT_TRUE(WriteErrorLog(app, "Appended", true));
+  EXPECT_NE(Log().find("After rotation"), std::string::npos);
+}
+
 }  // namespace tlx

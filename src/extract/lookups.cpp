@@ -468,10 +468,11 @@ void BuildNameStarts(NameTables& t) {
 }
 
 int ClassifyTypeName(App& app, Host& host, NameTables& tables, std::string_view name, int file) {
-  if (int k = FindTypeDef(tables, name, file)) return dtTypeDefBase + k;
-  if (int k = FindEnum(tables, name, file)) return dtEnumBase + k;
-  if (int k = FindObjectName(tables, name)) return dtObjectBase + k;
-  return dtExternalClassBase + IsOnTable(app, host, tables.ExternalClassTable, tables.ExternalClassCount, name);
+  if (int k = FindTypeDef(tables, name, file)) return ItemTypeCode(dtTypeDefBase, k);
+  if (int k = FindEnum(tables, name, file)) return ItemTypeCode(dtEnumBase, k);
+  if (int k = FindObjectName(tables, name)) return ItemTypeCode(dtObjectBase, k);
+  return ItemTypeCode(dtExternalClassBase,
+                      IsOnTable(app, host, tables.ExternalClassTable, tables.ExternalClassCount, name));
 }
 
 int DataTypeOf(App& app, Host& host, NameTables& tables, bool tables_sorted, int mode,

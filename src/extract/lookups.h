@@ -40,7 +40,7 @@
 // compatible record, or none.
 //
 // DataTypeOf reads the data type of a declaration text; ClassifyTypeName
-// turns a type name into a code above 10000 (type definition, enum, object
+// turns a type name into the code of a project item (type definition, enum, object
 // of the project, external class, which is entered when new).
 #pragma once
 
@@ -120,9 +120,9 @@ int FindReservedWord(const WordLists& words, std::string_view name);
 // the sorting step calls it once the indexes are complete.
 void BuildNameStarts(NameTables& tables);
 
-// The type code of a type name: 10000 + a type definition, 20000 + an enum,
-// 30000 + an object of the project, else 40000 + its id in
-// ExternalClassTable, entered when new (through IsOnTable).
+// The type code of a type name: a type definition, an enum, an object of the
+// project, else its id in ExternalClassTable, entered when new (through
+// IsOnTable), each in its kind's range (DataTypeCode).
 int ClassifyTypeName(App& app, Host& host, NameTables& tables, std::string_view name, int file);
 
 // Modes of DataTypeOf.

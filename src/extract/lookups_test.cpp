@@ -360,16 +360,16 @@ TEST_F(LookupFixture, ClassifyTypeNameInItsOrder) {
   Object("Customer", KindClass);
   Sort();
 
-  EXPECT_EQ(ClassifyTypeName(app, host, tables, "customer", kModule2), 10000 + type_def);
-  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Order", kModule2), 10000 + private_type);
-  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Order", kModule3), 20000 + enum_index);
-  EXPECT_EQ(ClassifyTypeName(app, host, tables, "FORM1", kModule3), 30000 + object);
+  EXPECT_EQ(ClassifyTypeName(app, host, tables, "customer", kModule2), dtTypeDefBase + type_def);
+  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Order", kModule2), dtTypeDefBase + private_type);
+  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Order", kModule3), dtEnumBase + enum_index);
+  EXPECT_EQ(ClassifyTypeName(app, host, tables, "FORM1", kModule3), dtObjectBase + object);
   EXPECT_EQ(FindObjectName(tables, "form1"), object);
 
   EXPECT_EQ(FindExternalClass(tables, "Recordset"), 0);
-  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Recordset", kModule1), 40001);
-  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Workspace", kModule1), 40002);
-  EXPECT_EQ(ClassifyTypeName(app, host, tables, "RECORDSET", kModule1), 40001);
+  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Recordset", kModule1), dtExternalClassBase + 1);
+  EXPECT_EQ(ClassifyTypeName(app, host, tables, "Workspace", kModule1), dtExternalClassBase + 2);
+  EXPECT_EQ(ClassifyTypeName(app, host, tables, "RECORDSET", kModule1), dtExternalClassBase + 1);
   EXPECT_EQ(tables.ExternalClassCount, 2);
   EXPECT_EQ(FindExternalClass(tables, "recordset"), 1);
 }
@@ -403,8 +403,8 @@ TEST_F(LookupFixture, DataTypeOfDeclarations) {
       {1, "v(1 To 5) As Byte", false, dtByte, tsAsClause, false, ""},
       {1, "a() AS boolean", false, dtBoolean, tsAsClause, false, ""},
       {1, "x As Excel.Application", false, dtUnresolvedName, tsAsClause, false, "Excel"},
-      {1, "c As Customer", true, 10000 + type_def, tsAsClause, false, "Customer"},
-      {1, "r As New Recordset", true, 40001, tsAsClause, true, "Recordset"},
+      {1, "c As Customer", true, dtTypeDefBase + type_def, tsAsClause, false, "Customer"},
+      {1, "r As New Recordset", true, dtExternalClassBase + 1, tsAsClause, true, "Recordset"},
       {1, "p As Any", false, dtAny, tsAsClause, false, ""},
       {1, "index", false, dtInteger, tsDefDefault, false, ""},
       {1, "Size(10)", false, dtString, tsDefDefault, false, ""},

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,16 +39,27 @@ enum ItemKindCode : int {
   kindLibConstant = 24, kindLibProcedure = 25
 };
 
-// Data type codes. Codes above 10000 name a project item: 10000 + k the type
-// definition k, 20000 + k the enum k, 30000 + k the object k of
-// ObjectNameTable, 40000 + k the external class k.
+// Data type codes. The codes above the intrinsic ones name a project item:
+// dtTypeDefBase + k the type definition k, dtEnumBase + k the enum k,
+// dtObjectBase + k the object k of ObjectNameTable, dtExternalClassBase + k
+// the external class k. Each kind has a range of kItemTypeRange codes, more
+// than a project can have items of one kind, so a code never runs into the
+// next kind's range; ItemTypeCode refuses an index past it.
+constexpr int kItemTypeRange = 1 << 26;
 enum DataTypeCode : int {
   dtFixedString = -1, dtNone = 0, dtInteger = 1, dtLong = 2, dtCurrency = 3, dtSingle = 4,
   dtDouble = 5, dtString = 6, dtDate = 7, dtVariant = 8, dtObject = 9, dtBoolean = 10, dtByte = 11,
   dtCollection = 12, dtUnresolvedName = 13, dtProjectObject = 14, dtNothing = 15, dtForm = 16,
   dtControl = 17, dtProject = 18, dtProperty = 19, dtLibraryObject = 20, dtEnumValue = 21, dtAny = 22,
-  dtTypeDefBase = 10000, dtEnumBase = 20000, dtObjectBase = 30000, dtExternalClassBase = 40000
+  dtTypeDefBase = kItemTypeRange, dtEnumBase = 2 * kItemTypeRange, dtObjectBase = 3 * kItemTypeRange,
+  dtExternalClassBase = 4 * kItemTypeRange
 };
+
+// The code of item k (from 1) of the kind whose range starts at base.
+inline int ItemTypeCode(DataTypeCode base, int k) {
+  if (k >= kItemTypeRange) throw std::length_error("too many types, enums or classes of one kind in the project");
+  return base + k;
+}
 
 // Procedure kinds.
 enum ProcKind : int {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -142,6 +143,14 @@ struct Reader {
   const StatementAnalyser& analyser;
   RoutineRun& run;
   int level = LevelNormal;
+  // The labels of the procedure whose labels are being collected, by name,
+  // so a body with many labels is read in linear time. It stands for the
+  // procedure's label range while it has as many names as the range has
+  // records (a body read again after a checkpoint starts it afresh).
+  struct {
+    std::int32_t procedure = 0, first = 0;
+    std::unordered_map<std::string, std::int32_t, NoCaseHash, NoCaseEqual> by_name;
+  } labels;
 };
 
 // The records a body reading adds to the procedure-level tables, so that a
@@ -346,7 +355,17 @@ void CollectLabel(Reader& r, std::int32_t p, const Statement& s, int cc) {
   if (FindProcedure(r.project, r.t, r.run.CcMemo, text, file, cc) != 0) return;
   if (FindDeclare(r.project, r.t, r.run.CcMemo, text, file, cc) != 0) return;
   if (FindReservedWord(r.app.words, text) != 0) return;
-  if (FindInRange(r.t.LabelTable, r.t.ProcedureLocalRanges[p][lrLabels], text) != 0) return;
+  const LocalRange& range = r.t.ProcedureLocalRanges[p][lrLabels];
+  auto& known = r.labels;
+  if (known.procedure != p || known.first != range.First ||
+      known.by_name.size() != static_cast<std::size_t>(range.Count)) {
+    known.procedure = p;
+    known.first = range.First;
+    known.by_name.clear();
+    for (std::int32_t k = range.First; k > 0 && k < range.First + range.Count; ++k)
+      known.by_name.emplace(r.t.LabelTable[k].Name, k);
+  }
+  if (known.by_name.contains(text)) return;
   std::int32_t index = AppendLocal(r, r.t.LabelTable, p, lrLabels, icLabels, ipfLabels);
   LabelRecord& l = r.t.LabelTable[index];
   l.File = file;
@@ -354,6 +373,8 @@ void CollectLabel(Reader& r, std::int32_t p, const Statement& s, int cc) {
   l.Name = std::string(text);
   l.Line = s.line;
   l.RefCount = -1;
+  known.first = range.First;
+  known.by_name.emplace(l.Name, index);
 }
 
 // --- Reading a body ------------------------------------------------------------
@@ -546,7 +567,7 @@ void ReadRoutines(App& app, Host& host, Project& project, NameTables& tables, co
     run.StringsFile = MyOpen(app, host, run.StringsPath, OpenMode::Output);
   }
 
-  Reader r{app, host, project, tables, analyser, run, StatusLevelOf(app.options)};
+  Reader r{app, host, project, tables, analyser, run, StatusLevelOf(app.options), {}};
   int previous = -1;
   for (;;) {
     if (!RunPass(r)) break;

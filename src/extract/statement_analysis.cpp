@@ -148,7 +148,7 @@ void BindObjectCreation(StatementAnalysis& a) {
   s.Result.Kind = kindExternalClass;
   s.Result.Index = id;
   s.Result.Category = 3;
-  s.Result.Type = dtExternalClassBase + id;
+  s.Result.Type = ItemTypeCode(dtExternalClassBase, id);
 }
 
 // A string or numeric literal, counted once per distinct text per procedure.
@@ -616,7 +616,7 @@ int EqualsCount(StatementAnalysis& a) {
 
 void RecordObject(StatementAnalysis& a, int k) {
   StatementState& s = a.st;
-  Bind(a, kindObject, k, dtObjectBase + k, 0, "cls");
+  Bind(a, kindObject, k, ItemTypeCode(dtObjectBase, k), 0, "cls");
   s.Result.Category = 1;
   const bool known = k >= 1 && k <= a.project.CodeFileCount && k < static_cast<int>(a.project.Entries.size());
   s.Result.ContextFile = known ? k : 0;

@@ -96,7 +96,7 @@ struct TokenBinding {
   int Type = 0;            // DataTypeCode of the value
   int DeclaredType = 0;
   int Category = 0;        // 1 object, 2 control, 3 library object, 7 enum, 18 project, 20 library item,
-                           // else the type range (10000 ... 40000) or type code
+                           // else the type range (dtTypeDefBase ...) or type code
   int ContextFile = 0;     // where members of this value are looked up
   bool Assignable = false; // argument, local or module variable, type member
 };

@@ -25,8 +25,8 @@ struct FileSpec {
   std::string CompanionExt;  // ".frx", ".ctx", ".pgx", ".dox" or empty
   std::string FileName;      // file name with extension
   double Modified = 0;       // last-write time as a VB date (days since 1899-12-30); 0 when missing
-  std::int32_t Size = 0;     // bytes
-  std::int32_t Lines = 0;    // CountFileLines; 0 for binary files
+  std::int64_t Size = 0;     // bytes
+  std::int64_t Lines = 0;    // CountFileLines; 0 for binary files
 };
 
 // Entry kinds; equal to the FileKindNames indexes.

@@ -203,7 +203,7 @@ WinePrefix MachinePrefix(const App& app) {
 }
 
 // How the reader reports one failure.
-enum class Failure { MissingProject, Vb1Project, NotAProject, MissingEntry };
+enum class Failure { MissingProject, Vb1Project, NotAProject, MissingEntry, TooLarge };
 
 class ProjectReader {
  public:
@@ -263,6 +263,7 @@ bool ProjectReader::Fail(Failure failure, const std::string& path) {
     case Failure::Vb1Project: text = path + " is a VB 1.0 Project."; break;
     case Failure::NotAProject: text = path + " is not a project file."; break;
     case Failure::MissingEntry: text = "Project file " + path + " doesn't exist!"; break;
+    case Failure::TooLarge: text = path + " is larger than 2 GiB: Can't continue!"; break;
   }
   p_.CodeFileCount = 0;
   if (failure == Failure::MissingProject) {
@@ -304,6 +305,7 @@ bool ProjectReader::Run() {
   SplitPath(p_.Spec);
   Progress(" Reading " + p_.Spec.FileName + "...");
   if (!FileExists(p_.Spec.Path)) return Fail(Failure::MissingProject, p_.Spec.Path);
+  if (p_.Spec.Size > kMaxCodeFileSize) return Fail(Failure::TooLarge, p_.Spec.Path);
 
   FileHandle file = MyOpen(app_, host_, p_.Spec.Path, OpenMode::Input);
   if (!file) {
@@ -329,6 +331,8 @@ bool ProjectReader::Run() {
       return false;
     }
     if (!found) return Fail(Failure::MissingEntry, p_.Entries[i].Spec.Path);
+    if (p_.Entries[i].Kind <= KindModule && p_.Entries[i].Spec.Size > kMaxCodeFileSize)
+      return Fail(Failure::TooLarge, p_.Entries[i].Spec.Path);
   }
 
   Progress(" Sorting...");
@@ -575,7 +579,7 @@ void ProjectReader::Classify(ProjectFile& entry, int index) {
     p_.StartupIndex = 1;
   }
   if (text) {
-    spec.Lines = CountFileLines(spec.Path);
+    if (spec.Size <= kMaxCodeFileSize) spec.Lines = CountFileLines(spec.Path);
   } else if (entry.Kind <= KindModule) {
     ++p_.BinaryFileCount;
   }
@@ -715,8 +719,7 @@ void SplitPath(FileSpec& spec) {
   struct stat st;
   if (FileExists(spec.Path) && ::stat(spec.Path.c_str(), &st) == 0) {
     spec.Modified = VbDate(st.st_mtime);
-    spec.Size = static_cast<std::int32_t>(
-        std::min<std::int64_t>(st.st_size, std::numeric_limits<std::int32_t>::max()));
+    spec.Size = st.st_size;
   }
 }
 

@@ -57,7 +57,8 @@
 // get a warning notice naming the file; the read goes on.
 //
 // Failures ("<path> doesn't exist: Can't continue!", "<path> is a VB 1.0
-// Project.", "Project file <path> doesn't exist!") are reported as lines of
+// Project.", "Project file <path> doesn't exist!", a code file too large,
+// below) are reported as lines of
 // the project list with showProgress, in message boxes titled "Whoops!"
 // otherwise, and with NoStop in the error log and as a notice (standard
 // error for the console).
@@ -72,6 +73,13 @@
 namespace tlx {
 
 struct App;
+
+// The largest code file the analysis reads: its offsets are 32-bit. A form,
+// class, module or other code file above it, and a project file above it
+// (whose lines are numbered in 32 bits), is refused when the project is read
+// ("<path> is larger than 2 GiB: Can't continue!", reported like a missing
+// entry); other files and the project's totals are counted in 64 bits.
+constexpr std::int64_t kMaxCodeFileSize = 0x7FFFFFFF;
 
 // Fills Dir, BaseName, Ext, FileName, Modified and Size of spec from its
 // Path (a native path). Dir is the text before the last "/" ("/" for a file

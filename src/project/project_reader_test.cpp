@@ -625,6 +625,36 @@ TEST_F(ProjectReaderTest, BadInput) {
   }
 }
 
+// Sizes above 2 GiB (sparse files, nothing written to disk): a custom control
+// of 3 GiB is counted in full, in its entry and in the project's total; a
+// code file or a project file above 2 GiB is refused by name.
+TEST_F(ProjectReaderTest, FilesAboveTwoGiB) {
+  const std::int64_t three_gib = 3ll << 30;
+  WriteFile(root + "/p/Main.bas", "Attribute VB_Name = \"Main\"\r\n");
+  WriteFile(root + "/p/Huge.ocx", "MZ");
+  fs::resize_file(root + "/p/Huge.ocx", static_cast<std::uintmax_t>(three_gib));
+  ASSERT_TRUE(Read(WriteProject("Big.vbp", "Type=Exe\r\nModule=Main; Main.bas\r\nVBX=Huge.ocx\r\n")));
+  ASSERT_EQ(project.EntryCount, 2);
+  EXPECT_EQ(project.Entries[2].Spec.Size, three_gib);
+  EXPECT_EQ(project.ItemCounts[23], three_gib + project.Entries[1].Spec.Size);
+  EXPECT_EQ(project.ItemCounts[24], 1);
+
+  WriteFile(root + "/p/Vast.bas", "Attribute VB_Name = \"Vast\"\r\n");
+  fs::resize_file(root + "/p/Vast.bas", static_cast<std::uintmax_t>(kMaxCodeFileSize) + 1);
+  host = ScriptedHost();
+  EXPECT_FALSE(Read(WriteProject("Vast.vbp", "Type=Exe\r\nModule=Main; Main.bas\r\nModule=Vast; Vast.bas\r\n")));
+  EXPECT_EQ(project.CodeFileCount, 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].Text, root + "/p/Vast.bas is larger than 2 GiB: Can't continue!");
+
+  const std::string vast_project = WriteProject("Vast.mak", "Main.bas\r\n");
+  fs::resize_file(vast_project, static_cast<std::uintmax_t>(kMaxCodeFileSize) + 1);
+  host = ScriptedHost();
+  EXPECT_FALSE(Read(vast_project));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].Text, vast_project + " is larger than 2 GiB: Can't continue!");
+}
+
 TEST_F(ProjectReaderTest, FailureReports) {
   const std::string missing = root + "/p/Nothing.vbp";
   const std::string vb1 = WriteProject("Old.mak", std::string("\xBE\x01\x02", 3));

@@ -3,7 +3,7 @@
 //
 // DataTypeName turns a DataTypeCode into its word: the intrinsic types by a
 // fixed table ("Integer", "Variant", "Collection", ...), 13 as "Unresolved
-// UDT", and the codes above 10000 by the project item they name: a type
+// UDT", and the codes of project items by the item they name: a type
 // definition as "Name(UDT)", an enum as "Name(Enum)", an object of the
 // project as "Name(Form)" (its kind told by its place among the project's
 // code files: forms, user controls, property pages, user documents,

@@ -17,9 +17,10 @@ TEST(DataTypeName, WordsAndProjectItems) {
   tables.ExternalClassTable.Records.push_back({1, "Recordset", 1});
   const std::pair<int, const char*> cases[] = {
       {-1, "Fixed Length String"}, {0, "Unknown"}, {6, "String"}, {12, "Collection"}, {13, "Unresolved UDT"},
-      {17, "Control"}, {20, "OLE"}, {22, "Any"}, {10003, "Point(UDT)"}, {20001, "Colour(Enum)"},
-      {30002, "Form2(Form)"}, {30003, "Class1(Class)"}, {30004, "Globals(Module)"}, {30009, "(Module)"},
-      {40001, "Recordset"}, {23, ""}};
+      {17, "Control"}, {20, "OLE"}, {22, "Any"}, {dtTypeDefBase + 3, "Point(UDT)"}, {dtEnumBase + 1, "Colour(Enum)"},
+      {dtObjectBase + 2, "Form2(Form)"}, {dtObjectBase + 3, "Class1(Class)"},
+      {dtObjectBase + 4, "Globals(Module)"}, {dtObjectBase + 9, "(Module)"},
+      {dtExternalClassBase + 1, "Recordset"}, {23, ""}};
   for (const auto& [code, name] : cases) EXPECT_EQ(DataTypeName(project, tables, code), name) << code;
 }
 

@@ -43,11 +43,11 @@ bool MayBeName(std::string_view word) {
 }
 
 
-bool IsTypeDefCode(int code) { return code > dtTypeDefBase && code <= dtEnumBase; }
-bool IsEnumCode(int code) { return code > dtEnumBase && code <= dtObjectBase; }
-bool IsObjectCode(int code) { return code > dtObjectBase && code <= dtExternalClassBase; }
+bool IsTypeDefCode(int code) { return code > dtTypeDefBase && code < dtEnumBase; }
+bool IsEnumCode(int code) { return code > dtEnumBase && code < dtObjectBase; }
+bool IsObjectCode(int code) { return code > dtObjectBase && code < dtExternalClassBase; }
 
-// Adds a reference to the project object (its file) of a 30000-range code.
+// Adds a reference to the project object (its file) of a code in the objects' range.
 void CountObjectUse(Project& project, int code) {
   int file = code - dtObjectBase;
   if (file >= 1 && file < static_cast<int>(project.Entries.size())) ++project.Entries[file].RefCount;

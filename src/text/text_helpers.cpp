@@ -601,37 +601,44 @@ int MapFileLines(std::FILE* file, std::int32_t& position, std::int32_t end, Line
   return map.Count() - before;
 }
 
-std::int32_t CountFileLines(const std::string& path) {
+void LineCounter::Add(const char* data, std::size_t n) {
   // Line ends are CR LF, a lone LF (files checked out with LF line ends) or a
   // lone CR; a Ctrl-Z byte ends the file.
+  if (Ended) return;
+  if (const void* end = std::memchr(data, 0x1A, n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(end) - data);
+    Ended = true;
+    if (n == 0) return;
+  }
+  // No branch per byte: CR LF was counted at its CR. The block's count fits
+  // a 32-bit counter; the total does not need to.
+  unsigned char before = Last;
+  std::uint32_t lines = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    lines += (c == '\r') + (c == '\n' && before != '\r');
+    before = c;
+  }
+  Lines += lines;
+  Last = before;
+  Any = true;
+}
+
+std::int64_t LineCounter::Total() const {
+  return Lines + (Any && Last != '\n' && Last != '\r' && Last >= 32 ? 1 : 0);
+}
+
+std::int64_t CountFileLines(const std::string& path) {
   std::FILE* f = OpenRegularStream(path);
   if (!f) return 0;
   char chunk[20480];
-  std::int32_t lines = 0;
-  unsigned char last = 0;
-  bool any = false, ended = false;
+  LineCounter counter;
   size_t n = 0;
-  while (!ended && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (const void* end = std::memchr(chunk, 0x1A, n)) {
-      n = static_cast<size_t>(static_cast<const char*>(end) - chunk);
-      ended = true;
-      if (n == 0) break;
-    }
-    // No branch per byte: CR LF was counted at its CR.
-    unsigned char before = last;
-    for (size_t i = 0; i < n; ++i) {
-      unsigned char c = static_cast<unsigned char>(chunk[i]);
-      lines += (c == '\r') + (c == '\n' && before != '\r');
-      before = c;
-    }
-    last = before;
-    any = true;
-  }
+  while (!counter.Ended && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) counter.Add(chunk, n);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return 0;
-  if (any && last != '\n' && last != '\r' && last >= 32) ++lines;
-  return lines;
+  return counter.Total();
 }
 
 // ---------------------------------------------------------------------------

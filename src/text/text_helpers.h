@@ -308,8 +308,20 @@ int MapFileLines(std::FILE* file, std::int32_t& position, std::int32_t end, Line
 // The number of lines of a file: its line ends (CR LF, LF or CR) counted in
 // blocks, plus one for a last line without a line end whose last character is
 // not a control character; a Ctrl-Z byte ends the file. 0 when the file
-// cannot be read.
-std::int32_t CountFileLines(const std::string& path);
+// cannot be read. Counted in 64 bits: files above 2 GiB are counted too.
+std::int64_t CountFileLines(const std::string& path);
+
+// The count CountFileLines makes, over the blocks of a text in turn.
+struct LineCounter {
+  std::int64_t Lines = 0;  // line ends so far
+  unsigned char Last = 0;  // the last byte counted
+  bool Any = false;        // a byte was counted
+  bool Ended = false;      // a Ctrl-Z was met: the rest is not counted
+  // Counts the line ends of the next block.
+  void Add(const char* data, std::size_t size);
+  // The lines of the text counted so far, a last line without an end included.
+  std::int64_t Total() const;
+};
 
 // ---------------------------------------------------------------------------
 // Reference codes and Def types

@@ -87,6 +87,19 @@ TEST(TextHelpers, CountFileLinesOverLineEnds) {
   EXPECT_EQ(CountFileLines(dir / "missing"), 0);
 }
 
+// A count past 2^31 lines goes on counting (the blocks before stand for a
+// file of more than 2 GiB of line ends), and a CR LF split over two blocks
+// is one line end.
+TEST(TextHelpers, LineCountsGoPastTwoGiB) {
+  LineCounter counter;
+  counter.Lines = 0x7FFFFFFF;
+  counter.Add("a\r", 2);
+  counter.Add("\nb\n\rc", 5);
+  EXPECT_EQ(counter.Total(), 0x7FFFFFFFll + 4);
+  counter.Add("\x1A" "d\r\n", 4);
+  EXPECT_EQ(counter.Total(), 0x7FFFFFFFll + 4);
+}
+
 TEST(TextHelpers, CharacterSetsAreTheListedBytes) {
   EXPECT_EQ(WordStartChars.size(), 128u);
   EXPECT_EQ(WordChars.size(), 129u);
