@@ -18,24 +18,7 @@ namespace tlx {
 
 namespace {
 
-// A whole analysis with the default options.
-class WholeAnalysisTest : public test::ProjectFixture {
- protected:
-  void SetUp() override {
-    ProjectFixture::SetUp();
-    ReadDefaultOptions();
-    app.options.Yield = 0;
-    app.options.Dirs[DirTemp] = dir.path() + "/";
-    app.options.Files[FileReservedWords] = test::SourcePath("data/ResWords.lst");
-    ASSERT_TRUE(GetPut_Reserved(app, host, ListMode::Read, ReservedWordList));
-  }
-
-  void Analyse(const std::string& vbp) {
-    project.Spec.Path = vbp;
-    ASSERT_TRUE(GetVBProject(app, host, project, false));
-    ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
-  }
-};
+using WholeAnalysisTest = test::WholeAnalysisFixture;
 
 class AnalysisVerdictsTest : public WholeAnalysisTest {
  protected:

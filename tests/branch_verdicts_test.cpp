@@ -29,22 +29,9 @@ struct Verdict {
   int referenced;
 };
 
-class BranchVerdictsTest : public test::ProjectFixture {
+class BranchVerdictsTest : public test::WholeAnalysisFixture {
  protected:
-  void SetUp() override {
-    ProjectFixture::SetUp();
-    ReadDefaultOptions();
-    app.options.Yield = 0;
-    app.options.Dirs[DirTemp] = dir.path() + "/";
-    app.options.Files[FileReservedWords] = test::SourcePath("data/ResWords.lst");
-    ASSERT_TRUE(GetPut_Reserved(app, host, ListMode::Read, ReservedWordList));
-  }
-
-  void Analyse(const std::string& vbp) {
-    project.Spec.Path = test::SourcePath("tests/fixtures/" + vbp);
-    ASSERT_TRUE(GetVBProject(app, host, project, false));
-    ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
-  }
+  void AnalyseFixture(const std::string& vbp) { Analyse(test::SourcePath("tests/fixtures/" + vbp)); }
 
   template <class Record>
   std::string NameOf(const Record& r) const {
@@ -99,7 +86,7 @@ auto Counted = [](const auto& r, int) { return r.RefCount != 0; };
 // in them declare nothing: the enum members the dead constants shadow take
 // the references.
 TEST_F(BranchVerdictsTest, NeverCompiledBranchesDeclareNothing) {
-  Analyse("branches/NeverCompiled/NeverCompiled.vbp");
+  AnalyseFixture("branches/NeverCompiled/NeverCompiled.vbp");
   Expect("enum", tables.EnumTable, {{"modMain.Tech", 1}}, Counted);
   Expect("enum member", tables.EnumMemberTable,
          {{"T_Fast", 1}, {"T_Slow", 1}, {"T_Idle", 1}, {"T_Off", 1}, {"T_Nest", 1}}, Counted);
@@ -123,7 +110,7 @@ TEST_F(BranchVerdictsTest, NeverCompiledBranchesDeclareNothing) {
 // callers inside #If blocks, nested blocks and #ElseIf: every caller whose
 // condition does not exclude a definition's reaches it.
 TEST_F(BranchVerdictsTest, CallersInBranchesReachDefinitionsInBranches) {
-  Analyse("branches/BranchCallers/BranchCallers.vbp");
+  AnalyseFixture("branches/BranchCallers/BranchCallers.vbp");
   Expect("declare", tables.DeclareTable,
          {{"modApi.GetTickCount#1", 1},
           {"modApi.GetTickCount#2", 1},
@@ -148,7 +135,7 @@ TEST_F(BranchVerdictsTest, CallersInBranchesReachDefinitionsInBranches) {
 // An event or enum member declared in #If VBA7 / #Else and used outside any
 // #If: both copies count. A copy under #If False does not.
 TEST_F(BranchVerdictsTest, EventsAndEnumMembersInBranchesShareTheirReferences) {
-  Analyse("branches/BranchEvents/BranchEvents.vbp");
+  AnalyseFixture("branches/BranchEvents/BranchEvents.vbp");
   Expect("enum member", tables.EnumMemberTable,
          {{"kEnter#1", 1}, {"kEnter#2", 1}, {"kOld", 0}, {"kOther", 0}}, Counted);
   Expect("enum", tables.EnumTable, {{"modMain.Keys", 1}}, Counted);
@@ -162,7 +149,7 @@ TEST_F(BranchVerdictsTest, EventsAndEnumMembersInBranchesShareTheirReferences) {
 }
 
 TEST_F(BranchVerdictsTest, PtrSafeDeclaresDeclareTheirName) {
-  Analyse("declarations/PtrSafe/PtrSafe.vbp");
+  AnalyseFixture("declarations/PtrSafe/PtrSafe.vbp");
   Expect("declare", tables.DeclareTable,
          {{"modMain.GetTickCount#1", 1},
           {"modMain.Sleep#1", 1},
@@ -183,7 +170,7 @@ TEST_F(BranchVerdictsTest, PtrSafeDeclaresDeclareTheirName) {
 // Optional defaults, array bounds, fixed string lengths and type members
 // count like the plain names.
 TEST_F(BranchVerdictsTest, QualifiedNamesInDeclarationsAreReferences) {
-  Analyse("declarations/Qualified/Qualified.vbp");
+  AnalyseFixture("declarations/Qualified/Qualified.vbp");
   Expect("constant", tables.ConstantTable,
          {{"W.K_ENUM", 1},
           {"W.K_CONST", 1},
@@ -202,7 +189,7 @@ TEST_F(BranchVerdictsTest, QualifiedNamesInDeclarationsAreReferences) {
 }
 
 TEST_F(BranchVerdictsTest, OptionalDefaultsOfDeclaresAreReferences) {
-  Analyse("declarations/DeclareDefault/DeclareDefault.vbp");
+  AnalyseFixture("declarations/DeclareDefault/DeclareDefault.vbp");
   Expect("constant", tables.ConstantTable,
          {{"modZip.Z_FINISH", 1}, {"modZip.Z_NONE", 0}, {"Z.Z_SYNC", 1}}, Counted);
   Expect("declare", tables.DeclareTable, {{"modZip.deflate", 1}, {"modZip.inflate", 1}}, Counted);

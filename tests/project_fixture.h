@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/app_state.h"
 #include "app/options.h"
+#include "app/run_pipeline.h"
 #include "app/scripted_host.h"
+#include "app/word_lists.h"
 #include "extract/name_tables.h"
 #include "project/project.h"
+#include "project/project_reader.h"
 #include "test_support.h"
 
 namespace tlx::test {
@@ -26,6 +31,26 @@ class ProjectFixture : public ::testing::Test {
 
   // The options as a missing options file leaves them.
   void ReadDefaultOptions() { GetPut_CFG(CfgMode::Read, dir / "none.ini", app.options, app.machine); }
+};
+
+// A whole analysis with the default options and the shipped reserved words.
+class WholeAnalysisFixture : public ProjectFixture {
+ protected:
+  void SetUp() override {
+    ProjectFixture::SetUp();
+    ReadDefaultOptions();
+    app.options.Yield = 0;
+    app.options.Dirs[DirTemp] = dir.path() + "/";
+    app.options.Files[FileReservedWords] = SourcePath("data/ResWords.lst");
+    ASSERT_TRUE(GetPut_Reserved(app, host, ListMode::Read, ReservedWordList));
+  }
+
+  // Reads and analyses the project file at vbp.
+  void Analyse(const std::string& vbp) {
+    project.Spec.Path = vbp;
+    ASSERT_TRUE(GetVBProject(app, host, project, false));
+    ASSERT_TRUE(AnalyzeProject(app, host, project, tables));
+  }
 };
 
 }  // namespace tlx::test
