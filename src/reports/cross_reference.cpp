@@ -66,7 +66,7 @@ class CrossReference {
   }
 
   ItemFacts Facts(int kind, int index) const;
-  std::string EntryName(int kind, int index, int context_file) const;
+  std::string EntryName(int kind, int index, int context_file);
   bool Prefixed(int item_file, int context_file) const {
     const int digit = o_.Naming[1];
     return digit == 1 || (digit == 2 && (file_index_ == 0 || item_file != context_file));
@@ -162,12 +162,12 @@ ItemFacts CrossReference::Facts(int kind, int index) const {
   return f;
 }
 
-std::string CrossReference::EntryName(int kind, int index, int context_file) const {
+std::string CrossReference::EntryName(int kind, int index, int context_file) {
   if (kind == kindObject)
     return index >= 1 && index < static_cast<int>(project_.Entries.size())
                ? project_.Entries[static_cast<std::size_t>(index)].ObjectName
                : std::string();
-  std::string name = ConstructName(o_, project_, t_, kind, index);
+  std::string name = out_.Names().Name(o_, project_, t_, kind, index);
   int file = 0;
   if (kind == kindProcedure) {
     const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(index)];

@@ -205,4 +205,22 @@ std::string ConstructName(const Options& options, const Project& project, const 
   return b.Text();
 }
 
+const std::string& ItemNameMemo::Name(const Options& options, const Project& project, const NameTables& tables,
+                                      int kind, int index) {
+  if (options_ != &options || project_ != &project || tables_ != &tables || naming_ != options.Naming) {
+    options_ = &options;
+    project_ = &project;
+    tables_ = &tables;
+    naming_ = options.Naming;
+    for (auto& names : names_) names.clear();
+  }
+  static const std::string kNone;  // no table holds such an item
+  if (kind < 0 || kind >= kKinds || index < 1) return kNone;
+  auto& names = names_[static_cast<std::size_t>(kind)];
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= names.size()) names.resize(at + 1);
+  if (!names[at]) names[at] = std::make_unique<std::string>(ConstructName(options, project, tables, kind, index));
+  return *names[at];
+}
+
 }  // namespace tlx

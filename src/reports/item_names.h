@@ -40,9 +40,18 @@
 // The condition is the #If condition the item was declared under; none
 // ("None") shows nothing. Other kinds, and an index outside its table, give
 // the empty string.
+//
+// ItemNameMemo keeps the names one report has worked out, so that an item
+// named in many sections (its file's and its procedure's lists, every cross
+// reference to it) is named once. It serves one set of options, project and
+// tables; asked about others, or after the Naming option changed, it starts
+// afresh.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "extract/name_tables.h"
@@ -54,5 +63,23 @@ std::string DataTypeName(const Project& project, const NameTables& tables, int c
 
 std::string ConstructName(const Options& options, const Project& project, const NameTables& tables, int kind,
                           int index);
+
+class ItemNameMemo {
+ public:
+  // The ConstructName of the item, worked out on its first request. The
+  // reference stays valid while the memo serves the same report.
+  const std::string& Name(const Options& options, const Project& project, const NameTables& tables, int kind,
+                          int index);
+
+ private:
+  static constexpr int kKinds = kindBuiltIn + 1;
+  const Options* options_ = nullptr;
+  const Project* project_ = nullptr;
+  const NameTables* tables_ = nullptr;
+  decltype(Options::Naming) naming_{};
+  // Each name on its own, so that a growing list does not move the names
+  // already given out.
+  std::array<std::vector<std::unique_ptr<std::string>>, kKinds> names_;
+};
 
 }  // namespace tlx

@@ -365,7 +365,9 @@ class DetailWriter {
   }
 
   void Add(std::vector<Entry>& list, std::string text, int file, int procedure) {
-    list.push_back({Prefix(file, procedure) + text, file, procedure});
+    std::string prefix = Prefix(file, procedure);
+    if (!prefix.empty()) text.insert(0, prefix);
+    list.push_back({std::move(text), file, procedure});
   }
 
   void Group(const GroupSpec& group, int scope, int kind) {
@@ -381,7 +383,7 @@ class DetailWriter {
       ForEachItem(table.size(), per_file, file_index_, [&](int k) {
         const auto& r = table[static_cast<std::size_t>(k)];
         if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope) return;
-        place(r.RefCount != 0, ConstructName(o_, project_, t_, item_kind, k), r.File, 0);
+        place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, item_kind, k), r.File, 0);
       });
     };
     bool counted_words = true;
@@ -401,7 +403,7 @@ class DetailWriter {
           if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope ||
               ProcedureRow(r.Kind) != group.row)
             return;
-          std::string name = ConstructName(o_, project_, t_, kindProcedure, p);
+          std::string name = out_.Names().Name(o_, project_, t_, kindProcedure, p);
           if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0)
             name += "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")";
           if (group.table == GroupTable::EventProcs) {
@@ -437,12 +439,12 @@ class DetailWriter {
       switch (group.table) {
         case GroupTable::LocalConstants:
           each(t_.LocalConstantTable, lrConstants, [&](const ConstantRecord& r, int k) {
-            place(r.RefCount != 0, ConstructName(o_, project_, t_, kindLocalConstant, k), file, p);
+            place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalConstant, k), file, p);
           });
           break;
         case GroupTable::LocalVariables:
           each(t_.LocalVariableTable, lrVariables, [&](const VariableRecord& r, int k) {
-            place(r.RefCount != 0, ConstructName(o_, project_, t_, kindLocalVariable, k), file, p);
+            place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalVariable, k), file, p);
           });
           break;
         case GroupTable::Labels:
@@ -454,7 +456,7 @@ class DetailWriter {
           const bool unused_count = proc.Kind != procEvent && ProcedureIsLive(t_, p);
           each(t_.ArgumentTable, lrArguments, [&](const ArgumentRecord& r, int k) {
             if (r.RefCount != 0 || unused_count)
-              place(r.RefCount != 0, ConstructName(o_, project_, t_, kindArgument, k), file, p);
+              place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindArgument, k), file, p);
           });
           break;
         }
