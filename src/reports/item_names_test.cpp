@@ -193,8 +193,15 @@ TEST(ItemNameMemo, KeepsEachNameAndStartsAfreshWhenNamingChanges) {
   EXPECT_EQ(memo.Name(o, project, t, kindVariable, 2), "Total");
   EXPECT_EQ(first, "Count");  // still valid after the memo grew
   EXPECT_EQ(memo.Name(o, project, t, kindLabel, 0), "");
+  int made = 0;
+  auto prefixed = [&] { ++made; return "Form1." + memo.Name(o, project, t, kindVariable, 2); };
+  EXPECT_EQ(memo.Derived(1, o, project, t, kindVariable, 2, prefixed), "Form1.Total");
+  EXPECT_EQ(memo.Derived(1, o, project, t, kindVariable, 2, prefixed), "Form1.Total");
+  EXPECT_EQ(made, 1);
   o.Naming[5] = 1;
   EXPECT_EQ(memo.Name(o, project, t, kindVariable, 1), "Count(Currency)");
+  EXPECT_EQ(memo.Derived(1, o, project, t, kindVariable, 2, prefixed), "Form1.Total(Unknown)");
+  EXPECT_EQ(made, 2);
 }
 
 }  // namespace tlx
