@@ -364,6 +364,26 @@ class DetailWriter {
     return prefix;
   }
 
+  // Visits the procedures the details cover that may belong to files of the
+  // kind, in table order. For the whole project they are sorted by kind once,
+  // so that each group does not walk every procedure of the project.
+  template <class Visit>
+  void Procedures(int kind, Visit visit) {
+    if (!is_project_ || procedure_mode_) {
+      ForEachProcedure(t_, file_index_, procedure_index_, visit);
+      return;
+    }
+    if (!by_kind_ready_) {
+      for (int p = 1; p < static_cast<int>(t_.ProcedureTable.size()); ++p) {
+        const int file = t_.ProcedureTable[static_cast<std::size_t>(p)].File;
+        if (FileWanted(file)) by_kind_[static_cast<std::size_t>(CodeFileKind(project_, file))].push_back(p);
+      }
+      by_kind_ready_ = true;
+    }
+    if (kind < 0 || kind >= static_cast<int>(by_kind_.size())) return;
+    for (int p : by_kind_[static_cast<std::size_t>(kind)]) visit(p);
+  }
+
   void Add(std::vector<Entry>& list, std::string text, int file, int procedure) {
     std::string prefix = Prefix(file, procedure);
     if (!prefix.empty()) text.insert(0, prefix);
@@ -398,7 +418,7 @@ class DetailWriter {
       case GroupTable::PropertyProcs:
       case GroupTable::GeneralProcs:
         counted_words = group.table != GroupTable::EventProcs;
-        ForEachProcedure(t_, file_index_, 0, [&](int p) {
+        Procedures(kind, [&](int p) {
           const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(p)];
           if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope ||
               ProcedureRow(r.Kind) != group.row)
@@ -425,7 +445,7 @@ class DetailWriter {
 
   template <class Place>
   void LocalGroup(const GroupSpec& group, int kind, Place& place, bool want_ref, std::vector<Entry>& referenced) {
-    ForEachProcedure(t_, file_index_, procedure_index_, [&](int p) {
+    Procedures(kind, [&](int p) {
       const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
       if (!FileWanted(proc.File) || CodeFileKind(project_, proc.File) != kind) return;
       if (p >= static_cast<int>(t_.ProcedureLocalRanges.size())) return;
@@ -586,6 +606,8 @@ class DetailWriter {
   bool is_project_ = true, procedure_mode_ = false;
   std::string indent_, title_, text_;
   bool title_written_ = false, any_list_ = false;
+  std::array<std::vector<int>, KindModule + 1> by_kind_;  // the project's procedures by file kind
+  bool by_kind_ready_ = false;
 };
 
 }  // namespace
