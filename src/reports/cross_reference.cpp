@@ -87,7 +87,12 @@ class CrossReference {
       text_.clear();
     }
   }
-  std::string Result() const { return listed_ ? text_ + CrLf : std::string(); }
+  // The text not yet written; the section ends with it.
+  std::string Result() {
+    if (!listed_) return std::string();
+    text_ += CrLf;
+    return std::move(text_);
+  }
 
   const std::string& ScopeName(int scope) const { return app_.vocabulary.ScopeNames[static_cast<std::size_t>(scope)]; }
   std::string Heading(int group, int scope) const {

@@ -338,9 +338,11 @@ class DetailWriter {
   }
 
  private:
+  // The text not yet written; the section ends with it.
   std::string Result() {
     if (!any_list_) return "";
-    return title_written_ ? text_ : title_ + text_;
+    if (!title_written_) text_.insert(0, title_);
+    return std::move(text_);
   }
 
   bool FileWanted(int file) const {
