@@ -54,7 +54,7 @@ std::string ScopeWords(const App& app, const Project& project, bool is_project, 
   return IsVb3(project) ? Vb3Words(words) : words;
 }
 
-std::string KindName(const App& app, int scope, int row) {
+const std::string& KindName(const App& app, int scope, int row) {
   return scope < kLocal ? app.vocabulary.ItemKindNames[static_cast<std::size_t>(row)]
                         : app.vocabulary.LocalKindNames[static_cast<std::size_t>(row)];
 }
@@ -200,7 +200,8 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
         Row& r = built.emplace_back();
         any = true;
         if (kind != 0) ++producers;
-        r.cells[0] = ScopeWords(app, project, is_project, kind, scope, row) + KindName(app, scope, row);
+        r.cells[0] = ScopeWords(app, project, is_project, kind, scope, row);
+        r.cells[0] += KindName(app, scope, row);
         const bool percentages = scope < kLocal ? row != kEventProcRow : row <= 3;
         SummaryCells(referenced, unreferenced, percentages, r.cells[1], r.cells[2]);
         for (int c = 0; c < 3; ++c) widths[c] = std::max(widths[c], r.cells[c].size());
@@ -220,8 +221,11 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   std::string underline;
   text += o.MarginText;
   for (int c = 0; c < 3; ++c) {
-    text += LeftAligned(headings[c], widths[c]);
-    underline += LeftAligned(std::string(widths[c] - 2, '='), widths[c]);
+    const std::string_view heading = headings[c];
+    text += heading;
+    text.append(widths[c] > heading.size() ? widths[c] - heading.size() : 0, ' ');
+    underline.append(widths[c] - 2, '=');
+    underline.append(2, ' ');
   }
   text += CrLf + o.MarginText + underline + CrLf;
 
