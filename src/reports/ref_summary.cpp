@@ -269,10 +269,14 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
 
 namespace {
 
+// An entry of a list: a name the tables or the report's name memo keep
+// (Kept), or one made for the list (Own).
 struct Entry {
-  std::string Text;
+  const std::string* Kept = nullptr;
+  std::string Own;
   int File = 0;
   int Procedure = 0;
+  std::string_view Text() const { return Kept ? std::string_view(*Kept) : std::string_view(Own); }
 };
 
 // One group of the details: a table's items of one scope and file kind.
@@ -390,10 +394,17 @@ class DetailWriter {
     for (int p : by_kind_[static_cast<std::size_t>(kind)]) visit(p);
   }
 
-  void Add(std::vector<Entry>& list, std::string text, int file, int procedure) {
+  // Adds a name that outlives the list.
+  void Add(std::vector<Entry>& list, const std::string& kept, int file, int procedure) {
     std::string prefix = Prefix(file, procedure);
-    if (!prefix.empty()) text.insert(0, prefix);
-    list.push_back({std::move(text), file, procedure});
+    if (prefix.empty())
+      list.push_back({&kept, {}, file, procedure});
+    else
+      list.push_back({nullptr, prefix + kept, file, procedure});
+  }
+  void AddOwn(std::vector<Entry>& list, std::string text, int file, int procedure) {
+    text.insert(0, Prefix(file, procedure));
+    list.push_back({nullptr, std::move(text), file, procedure});
   }
 
   void Group(const GroupSpec& group, int scope, int kind) {
@@ -401,9 +412,9 @@ class DetailWriter {
     const bool want_ref = (code & 1) != 0, want_unref = (code & 2) != 0;
     if (!want_ref && !want_unref) return;
     std::vector<Entry> referenced, unreferenced;
-    auto place = [&](bool is_referenced, std::string text, int file, int procedure) {
-      if (is_referenced && want_ref) Add(referenced, std::move(text), file, procedure);
-      if (!is_referenced && want_unref) Add(unreferenced, std::move(text), file, procedure);
+    auto place = [&](bool is_referenced, const std::string& kept, int file, int procedure) {
+      if (is_referenced && want_ref) Add(referenced, kept, file, procedure);
+      if (!is_referenced && want_unref) Add(unreferenced, kept, file, procedure);
     };
     auto module_items = [&](const auto& table, const PerFileIndex& per_file, int item_kind) {
       ForEachItem(table.size(), per_file, file_index_, [&](int k) {
@@ -429,13 +440,16 @@ class DetailWriter {
           if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope ||
               ProcedureRow(r.Kind) != group.row)
             return;
-          std::string name = out_.Names().Name(o_, project_, t_, kindProcedure, p);
-          if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0)
-            name += "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")";
-          if (group.table == GroupTable::EventProcs) {
-            if (want_ref) Add(referenced, std::move(name), r.File, 0);
+          const std::string& name = out_.Names().Name(o_, project_, t_, kindProcedure, p);
+          if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0) {
+            const bool live = ProcedureIsLive(t_, p);
+            if (live ? want_ref : want_unref)
+              AddOwn(live ? referenced : unreferenced,
+                     name + "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")", r.File, 0);
+          } else if (group.table == GroupTable::EventProcs) {
+            if (want_ref) Add(referenced, name, r.File, 0);
           } else {
-            place(ProcedureIsLive(t_, p), std::move(name), r.File, 0);
+            place(ProcedureIsLive(t_, p), name, r.File, 0);
           }
         });
         break;
@@ -534,7 +548,7 @@ class DetailWriter {
       text_ += UnderlineTitle(o_, title);
 
     std::size_t longest = 0;
-    for (const Entry& e : entries) longest = std::max(longest, e.Text.size());
+    for (const Entry& e : entries) longest = std::max(longest, e.Text().size());
     const std::size_t w = longest + 1;
     const std::size_t per_line = std::max<std::size_t>(1, static_cast<std::size_t>(UsableWidth(o_)) / w);
     std::string line;
@@ -587,7 +601,7 @@ class DetailWriter {
         }
       }
       if (joined) {
-        AppendLeftAligned(line, e.Text, w);
+        AppendLeftAligned(line, e.Text(), w);
         end_line();
         continue;
       }
@@ -595,7 +609,7 @@ class DetailWriter {
         line = o_.MarginText + indent_;
         open = true;
       }
-      AppendLeftAligned(line, e.Text, w);
+      AppendLeftAligned(line, e.Text(), w);
       if (++on_line == per_line) end_line();
     }
     end_line();
