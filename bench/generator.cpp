@@ -86,6 +86,9 @@ std::string Spelled(const std::string& name, int variant) {
   }
 }
 
+// Every fourth form brings a set of object patterns (WriteObjectPatterns).
+constexpr int kFormsPerPatternSet = 4;
+
 // The steps, each a procedure of ordinary code, that make up the bulk of a
 // module; Run calls every one.
 constexpr int kStepsPerModule = 6;
@@ -104,6 +107,7 @@ class Generator {
     modules_ = static_cast<int>(std::max<std::int64_t>(2, units * 7 / 10));
     forms_ = static_cast<int>(std::max<std::int64_t>(1, units * 15 / 100));
     interfaces_ = (forms_ + kClassesPerInterface - 1) / kClassesPerInterface;
+    pattern_sets_ = (forms_ + kFormsPerPatternSet - 1) / kFormsPerPatternSet;
 
     // Module 1 always runs and module 2 never does; of the others about one
     // in eight is never started.
@@ -122,6 +126,7 @@ class Generator {
       WriteClass(f);
     }
     for (int j = 1; j <= interfaces_; ++j) WriteInterface(j);
+    for (int u = 1; u <= pattern_sets_; ++u) WriteObjectPatterns(u);
     vbp_ << "Startup=\"Sub Main\"" << "Name=\"" + o_.Name + "\"" << "ExeName32=\"" + o_.Name + ".exe\"";
 
     summary_.ProjectPath = dir_ + "/" + o_.Name + ".vbp";
@@ -139,7 +144,7 @@ class Generator {
   GenOptions o_;
   Random random_;
   GenSummary summary_;
-  int modules_ = 0, forms_ = 0, interfaces_ = 0;
+  int modules_ = 0, forms_ = 0, interfaces_ = 0, pattern_sets_ = 0;
   std::vector<bool> live_;
   std::vector<int> live_list_;
   std::vector<bool> form_called_;  // a live module calls the form's public method
@@ -173,7 +178,7 @@ class Generator {
                int variant) {
     std::string listed = name + ext;
     std::string on_disk = variant % 3 == 0 ? Upper(listed) : variant % 3 == 2 ? Lower(listed) : listed;
-    if (key == "Form") vbp_ << "Form=" + listed;
+    if (key == "Form" || key == "UserControl") vbp_ << key + "=" + listed;
     else vbp_ << key + "=" + name + "; " + listed;
     Save(dir_ + "/" + on_disk, src.Text(), true);
     summary_.Lines += src.Lines();
@@ -208,6 +213,7 @@ class Generator {
       const int c = (j - 1) * kClassesPerInterface + 1;
       s << "    Set shape" + N(j) + " = New clsGen" + N(c) << "    shape" + N(j) + ".Paint" + N(j) + " 2";
     }
+    for (int u = 1; u <= pattern_sets_; ++u) s << "    modPat" + N(u) + ".Pat" + N(u) + "Start";
     s << "    frmGen1.Show" << "End Sub";
     AddFile("Module", "modMain", ".bas", s, 1);
   }
@@ -510,6 +516,84 @@ class Generator {
     Expect("procedure", pre + "Paint" + J, true);
     Expect("procedure", pre + "Area" + J, false);
     AddFile("Class", name, ".cls", s, j + 2);
+  }
+
+  // Code reached through objects the way real projects reach it: a user
+  // control's members called through its instance on a form and through a
+  // Control variable of a Controls loop, controls named only in another
+  // control's properties, an enum used only as an event's argument type, a
+  // private variable named like a public enum member of another file, the
+  // handlers of an interface of a library, a call by name.
+  // The attribute lines of a form, user control or class named name.
+  static void Attributes(Source& s, const std::string& name, bool creatable, bool predeclared) {
+    s << "Attribute VB_Name = \"" + name + "\"" << "Attribute VB_GlobalNameSpace = False"
+      << std::string("Attribute VB_Creatable = ") + (creatable ? "True" : "False")
+      << std::string("Attribute VB_PredeclaredId = ") + (predeclared ? "True" : "False")
+      << "Attribute VB_Exposed = False" << "Option Explicit";
+  }
+
+  void WriteObjectPatterns(int u) {
+    const std::string U = N(u), P = "Pat" + U, ctl = "ctlPat" + U, form = "frmPat" + U, cls = "clsPat" + U,
+                      mod = "modPat" + U;
+    Source c = NewSource();
+    c << "VERSION 5.00" << "Begin VB.UserControl " + ctl << "   ClientHeight    =   600" << "   ClientWidth     =   1200"
+      << "End";
+    Attributes(c, ctl, true, false);
+    c << "" << "Public Event " + P + "Changed(ByVal Kind As E" + P + "Kind)"
+      << "Private m" + P + "State As Long" << "" << "Public Sub " + P + "Reset()" << "    m" + P + "State = 0" << "End Sub"
+      << "" << "Public Sub " + P + "Theme()" << "    m" + P + "State = m" + P + "State + 1" << "End Sub" << ""
+      << "Public Sub " + P + "Idle()" << "    m" + P + "State = -1" << "End Sub";
+    Expect("event", ctl + "." + P + "Changed", false);
+    Expect("variable", ctl + ".m" + P + "State", true);
+    Expect("procedure", ctl + "." + P + "Reset", true);
+    Expect("procedure", ctl + "." + P + "Theme", true);
+    Expect("procedure", ctl + "." + P + "Idle", false);
+    AddFile("UserControl", ctl, ".ctl", c, u);
+
+    Source f = NewSource();
+    f << "VERSION 5.00" << "Begin VB.Form " + form << "   Caption         =   \"Patterns " + U + "\""
+      << "   Begin " + o_.Name + "." + ctl + " ucPat" << "      Height          =   600" << "   End"
+      << "   Begin MSComctlLib.Toolbar tbrPat" << "      Height          =   420" << "      ImageList       =   \"imlPat\""
+      << "   End" << "   Begin MSComctlLib.ImageList imlPat" << "      ImageWidth      =   16" << "   End" << "End";
+    Attributes(f, form, false, true);
+    f << "" << "Public Sub F" + P + "Show()" << "    Dim ctl As Control" << "    ucPat." + P + "Reset"
+      << "    For Each ctl In Me.Controls" << "        ctl." + P + "Theme" << "    Next ctl" << "End Sub";
+    Expect("control", form + ".ucPat", true);
+    Expect("control", form + ".imlPat", true);
+    Expect("control", form + ".tbrPat", false);
+    Expect("procedure", form + ".F" + P + "Show", true);
+    Expect("local", form + ".F" + P + "Show.ctl", true);
+    AddFile("Form", form, ".frm", f, u);
+
+    Source k = NewSource();
+    k << "VERSION 1.0 CLASS" << "BEGIN" << "  MultiUse = -1  'True" << "END";
+    Attributes(k, cls, true, false);
+    k << "Implements OLEGuids.I" + P + "Safety" << ""
+      << "Private m" + P + "Key As Long" << "" << "Public Sub " + P + "Set(ByVal v As Long)" << "    m" + P + "Key = v"
+      << "End Sub" << "" << "Public Sub " + P + "Called()" << "    Debug.Print m" + P + "Key" << "End Sub" << ""
+      << "Public Sub " + P + "Spare()" << "    Debug.Print \"spare\"" << "End Sub" << ""
+      << "Private Sub I" + P + "Safety_SetOptions(ByVal n As Long)" << "    m" + P + "Key = n" << "End Sub";
+    Expect("variable", cls + ".m" + P + "Key", true);
+    Expect("procedure", cls + "." + P + "Set", true);
+    Expect("procedure", cls + "." + P + "Called", true);
+    Expect("procedure", cls + "." + P + "Spare", false);
+    Expect("procedure", cls + ".I" + P + "Safety_SetOptions", true);
+    AddFile("Class", cls, ".cls", k, u + 1);
+
+    Source m = NewSource();
+    m << "Attribute VB_Name = \"" + mod + "\"" << "Option Explicit" << "" << "Public Enum E" + P + "Kind"
+      << "    e" + P + "Plain = 0" << "End Enum" << "" << "Public Enum E" + P + "Key" << "    M" + P + "Key = 77"
+      << "    e" + P + "Live = 1" << "End Enum" << "" << "Public Sub " + P + "Start()" << "    Dim obj As " + cls
+      << "    " + form + ".F" + P + "Show" << "    Set obj = New " + cls << "    obj." + P + "Set e" + P + "Live"
+      << "    CallByName obj, \"" + P + "Called\", VbMethod" << "End Sub";
+    Expect("enum", mod + ".E" + P + "Kind", true);
+    Expect("enummember", mod + ".e" + P + "Plain", false);
+    Expect("enum", mod + ".E" + P + "Key", true);
+    Expect("enummember", mod + ".M" + P + "Key", false);
+    Expect("enummember", mod + ".e" + P + "Live", true);
+    Expect("procedure", mod + "." + P + "Start", true);
+    Expect("local", mod + "." + P + "Start.obj", true);
+    AddFile("Module", mod, ".bas", m, u + 2);
   }
 };
 

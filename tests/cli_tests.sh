@@ -50,6 +50,10 @@ check sample-kinds 0 "^  Forms: 2$" -- "$exe" --ini "$ini" /P "$src/examples/sam
 check sample-analysed 0 "^Analysis of Sample.vbp complete:$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check sample-verdicts 0 "^  Procedures: [0-9][0-9]*, unreferenced [0-9][0-9]*$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
 check sample-progress 0 "^ Querying the Registry...$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp"
+# A keep list that cannot be read stops the run with its reason.
+check keep-list-missing 1 "The keep list $work/none.lst cannot be read." -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/none.lst"
+printf "ShoutText\r\n" > "$work/keep.lst"
+check keep-list 0 "^Keep list $work/keep.lst: items kept: 1$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
 # --timings adds the seconds of every analysis pass after the run.
 check sample-timings 0 "^  ReadRoutines  *[0-9]*\.[0-9]*$" -- "$exe" --ini "$ini" --timings /P "$src/examples/sample/Sample.vbp"
 check vb3-make-file 1 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"

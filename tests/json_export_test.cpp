@@ -73,6 +73,8 @@ TEST_F(JsonExportTest, EveryItemFollowsTheSchema) {
   const Fields item_fields = {{"file", String | Null}, {"kind", String},     {"scope", String},
                               {"procedure", String | Null}, {"name", String}, {"line", Number | Null},
                               {"dataType", String | Null}, {"refCount", Number | Null}, {"referenced", Boolean}};
+  Fields control_fields = item_fields;
+  control_fields["eventProcedures"] = Number;
   Fields procedure_fields = item_fields;
   procedure_fields["procedureKind"] = String;
   procedure_fields["reachable"] = Boolean;
@@ -80,7 +82,8 @@ TEST_F(JsonExportTest, EveryItemFollowsTheSchema) {
   for (const Json& item : doc["items"]) {
     const std::string kind = item.value("kind", "");
     EXPECT_TRUE(kItemKinds.count(kind)) << item.dump();
-    ExpectFields(item, kind == "procedure" ? procedure_fields : item_fields, item.dump());
+    ExpectFields(item, kind == "procedure" ? procedure_fields : kind == "control" ? control_fields : item_fields,
+                 item.dump());
     const std::string scope = item.value("scope", "");
     EXPECT_TRUE(scope == "public" || scope == "private" || scope == "local") << item.dump();
     EXPECT_EQ(item["procedure"].is_string(), scope == "local") << item.dump();
@@ -126,6 +129,22 @@ TEST_F(JsonExportTest, EveryItemFollowsTheSchema) {
   ASSERT_NE(local, nullptr);
   EXPECT_EQ((*local)["procedure"], "Main");
   EXPECT_EQ((*local)["referenced"], false);
+}
+
+// A button that code never names is still used: its handlers run when it
+// raises its events.
+TEST_F(JsonExportTest, ControlsCountTheirEventProcedures) {
+  Analyse("tests/fixtures/objects/usercontrol/Proj.vbp");
+  const Json doc = AnalysisJson(app, project, tables);
+  const Json* go = Find(doc, "control", "Go", "F.frm");
+  const Json* dl = Find(doc, "control", "Dl", "F.frm");
+  ASSERT_NE(go, nullptr);
+  ASSERT_NE(dl, nullptr);
+  EXPECT_EQ((*go)["eventProcedures"], 2);
+  EXPECT_EQ((*go)["refCount"], 0);
+  EXPECT_EQ((*go)["referenced"], true);
+  EXPECT_EQ((*dl)["eventProcedures"], 0);
+  EXPECT_EQ((*dl)["referenced"], true);
 }
 
 TEST_F(JsonExportTest, LibrariesOfTheProject) {

@@ -8,6 +8,7 @@ namespace tlx {
 namespace {
 
 enum class Switch {
+  Keep,
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
   ExportJson, Jobs, ExportSarif
 };
@@ -28,6 +29,7 @@ constexpr SwitchName kSlashSwitches[] = {
 };
 constexpr SwitchName kLongOptions[] = {
     {"--ini", Switch::Ini, true},          {"--help-dir", Switch::HelpDir, true},
+    {"--keep", Switch::Keep, true},
     {"--no-stop", Switch::NoStop, false},  {"--report", Switch::Report, false},
     {"--code", Switch::Code, false},       {"--project", Switch::Project, true},
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
@@ -102,6 +104,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case Switch::NoStop: cl.NoStop = true; break;
       case Switch::Report: cl.Report = true; break;
       case Switch::Code: cl.Code = true; break;
+      case Switch::Keep: cl.Keep = value; break;
       case Switch::KillAll: cl.KillAll = true; break;
       case Switch::Project:
         if (!cl.HasProject) { cl.HasProject = true; cl.Project = value; }
@@ -155,6 +158,11 @@ std::string UsageText() {
       "  /NOS, --no-stop      run without stopping for questions\n"
       "  /REP, --report       batch runs write reports\n"
       "  /COD, --code         batch runs write code\n"
+      "      --keep FILE      a keep list: a file of name patterns, one a line\n"
+      "                       (Test*, clsPlugin.*), whose procedures and module\n"
+      "                       variables count as used: entry points for code\n"
+      "                       called by name from outside; instead of the\n"
+      "                       options file's ProcessOptions KeepList entry\n"
       "      --registry FILE  also read the classes registered in this registry\n"
       "                       export (.reg) or Wine registry file; may be given\n"
       "                       more than once, and these files come before the\n"

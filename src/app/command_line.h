@@ -26,6 +26,7 @@ struct CommandLine {
   bool NoStop = false;   // /NOS, --no-stop
   bool Report = false;   // /REP, --report
   bool Code = false;     // /COD, --code
+  std::string Keep;      // --keep: the keep list, instead of the options file's KeepList
   bool KillAll = false;  // /KILLALL
   bool HasProject = false;
   std::string Project;   // /P, --project

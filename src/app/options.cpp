@@ -206,6 +206,7 @@ std::vector<SectionDef> BuildKeyTable(const Machine& machine, const std::string&
   Key(process, "IndirectMode,", "Yes", Num(&Options::IndirectMode));
   Key(process, "AnalysisMode,AutoSelect,Standard,Server", "AutoSelect", Num(&Options::AnalysisMode));
   Key(process, "VBCommandLine", "", Bind(&Options::VBCommandLine));
+  Key(process, "KeepList", "", Bind(&Options::KeepList));
   Key(process, "RecreateDirTree,", "No", Num(&Options::RecreateDirTree));
 
   SectionDef& assertion = section("Assertion");

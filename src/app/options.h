@@ -131,6 +131,7 @@ struct Options {
   int IndirectMode = 1;
   int AnalysisMode = 0;    // AutoSelect, Standard, Server
   std::string VBCommandLine;
+  std::string KeepList;  // a file of name patterns whose matches count as used
   int RecreateDirTree = 0;
 
   // Assertion

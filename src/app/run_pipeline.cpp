@@ -23,6 +23,7 @@
 #include "reports/sarif_export.h"
 #include "resolve/analysis_mode.h"
 #include "resolve/declaration_eval.h"
+#include "resolve/keep_list.h"
 #include "resolve/name_matching.h"
 #include "resolve/reference_resolution.h"
 #include "text/collate.h"
@@ -205,6 +206,7 @@ bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables) 
   if (!RunPass(
           app, host, [&] { ReadAndSortProject(app, host, project, tables, app.options.ServerMode); }, "ReadProject"))
     return false;
+  if (!ApplyKeepList(app, host, project, tables)) return false;
   SetAComplete(app, host, "20%");
   if (!RunPass(app, host, [&] { EvaluateDeclarations(app, host, project, tables); }, "EvaluateDeclarations"))
     return false;

@@ -270,6 +270,8 @@ struct FileRun {
   std::vector<AltHeader> alts;
   std::string interfaces, event_sources;  // " name " each
   std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> controls;  // name -> ControlTable
+  std::vector<std::string> named_in_properties;  // quoted property values that may name a control
+  std::vector<std::string_view> open_controls;    // the form section's Begin blocks open, innermost last
   std::string work;  // one physical line, tabs as spaces, trimmed
 };
 
@@ -367,6 +369,30 @@ void AddControl(Pass& pass, FileRun& f, std::string_view type, std::string_view 
   if (pass.level == LevelNormal) SetRoutine(pass.app, pass.host, c.Name);
 }
 
+// Properties whose quoted values are free text, which may well equal a
+// control's name (a label's default caption is its name).
+constexpr std::string_view kTextProperties =
+    " Caption Text ToolTipText Tag Key Name DataField DataMember Format Description TabCaption SimpleText Mask "
+    "PasswordChar FileName Filter DialogTitle RecordSource DatabaseName Connect LinkTopic LinkItem List ";
+
+// A property line "Key = "value"" of a control or the form: a value that
+// names another control of the form (ImageList = "ImageList1",
+// BuddyControl = "Text1", DataSource = "Data1") is a use of that control,
+// counted once the whole section is read.
+void PropertyValue(FileRun& f, std::string_view line) {
+  if (f.open_controls.empty()) return;
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return;
+  const std::string_view value = TrimSpaces(line.substr(eq + 1));
+  if (value.size() < 3 || value.front() != '"' || value.back() != '"') return;
+  std::string_view key = TrimSpaces(line.substr(0, eq));
+  key = key.substr(0, std::min(key.find('('), key.size()));
+  const std::string padded = " " + std::string(key) + " ";
+  if (key.empty() || FindNoCase(kTextProperties, padded) != std::string_view::npos) return;
+  const std::string_view name = value.substr(1, value.size() - 2);
+  if (!EqualsNoCase(name, f.open_controls.back())) f.named_in_properties.emplace_back(name);
+}
+
 // One line of the form section; true when it ends the section.
 bool FormLine(Pass& pass, FileRun& f, std::string_view line, int& depth) {
   std::vector<std::string_view>& w = pass.words;
@@ -384,18 +410,22 @@ bool FormLine(Pass& pass, FileRun& f, std::string_view line, int& depth) {
         pass.project.StartupIndex = f.index;
         e.IsStartup = true;
       }
+      f.open_controls.assign(1, std::string_view());
       return false;
     }
     ++depth;
+    f.open_controls.push_back(name);
     ++pass.project.ItemCounts[icControlBlocks];
     ++e.ItemsPerFile[ipfControlBlocks];
     AddControl(pass, f, type, name);
     return false;
   }
   if (EqualsNoCase(w[0], "End")) {
+    if (!f.open_controls.empty()) f.open_controls.pop_back();
     int before = depth--;
     return before >= 1 && depth == 0;
   }
+  if (depth >= 1) PropertyValue(f, line);
   return false;
 }
 
@@ -410,6 +440,10 @@ void ReadFormSection(Pass& pass, FileRun& f) {
     if (ended) break;
   }
   f.entry->ItemsPerFile[ipfControls] = static_cast<std::int32_t>(f.controls.size());
+  for (const std::string& name : f.named_in_properties)
+    if (auto c = f.controls.find(name); c != f.controls.end()) ++pass.t.ControlTable[c->second].RefCount;
+  f.named_in_properties.clear();
+  f.open_controls.clear();
 }
 
 // --- Logical lines -----------------------------------------------------------
@@ -891,6 +925,9 @@ void BlockStatement(Pass& pass, FileRun& f, const Statement& s, const Opening& o
   b.Name = std::string(o.name);
   if (is_enum) b.IsPublic = o.explicit_private ? kFalse : kTrue;
   else b.IsPublic = (o.is_public && f.entry->Kind >= KindModule) ? kTrue : kFalse;
+  // In Server mode the clients use the public enums and types of an exposed
+  // class or user control.
+  if (pass.server_mode && !o.explicit_private && f.entry->ModuleAttributes.VB_Exposed != 0) b.RefCount = 1;
   b.CcState = f.cc;
   b.Line = s.line;
   b.LineCount = s.lines;
@@ -985,7 +1022,10 @@ void Declaration(Pass& pass, FileRun& f, Statement& s) {
   if (o.implements) {
     ++f.entry->ImplementsCount;
     pass.t.FileImplementsLines.Add(f.index, s.line);
-    f.interfaces += " " + std::string(o.first) + " ";
+    // Implements Library.Interface: the handlers are named after the
+    // interface alone.
+    std::string_view interface = o.first.substr(o.first.rfind('.') + 1);
+    f.interfaces += " " + std::string(interface) + " ";
   } else {
     if (o.with_events) f.event_sources += " " + std::string(o.first) + " ";
     int def = IndexOf(kDefWords, o.first);

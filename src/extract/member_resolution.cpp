@@ -85,16 +85,6 @@ bool InIndirectContext(const StatementAnalysis& a) {
 
 ProcedureRecord& Proc(StatementAnalysis& a, int p) { return a.tables.ProcedureTable[static_cast<std::size_t>(p)]; }
 
-// Counts one reference to procedure p and schedules its body when it was
-// never reached before.
-void CountProcedure(StatementAnalysis& a, RoutineRun& run, int p) {
-  ScheduleProcedure(run, a.tables, p);
-  ProcedureRecord& r = Proc(a, p);
-  ++r.Referenced;
-  AddUseCodes(a, kindProcedure, p, r.XrefText);
-  a.st.Counted = true;
-}
-
 // The facts of the run of namesakes at positions first .. end - 1, gathered
 // once for all its members.
 const NamesakeRunFacts& RunFactsOf(StatementAnalysis& a, int first, int end) {
@@ -350,6 +340,8 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
     r.DeclaredType = parent.DeclaredType;
     r.Category = CategoryOfType(T);
     LookUpBuiltInWord(a, name, true);
+    // An object that CreateObject or GetObject put into a generic variable.
+    if (IsGeneric(parent.DeclaredType)) ReachLateBound(a, run, name);
   } else if (T > dtObjectBase) {
     const int file = ObjectFile(a, T - dtObjectBase);
     r.ContextFile = file;
@@ -380,7 +372,11 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       s.Tag = "el?";
     }
   } else if (T == dtCollection) {
-    if (!CollectionMember(a, name) && a.app.options.IndirectMode != 0) ProcedureLookUp(a, run, name);
+    // An item of a collection that holds what is not known.
+    if (!CollectionMember(a, name) && a.app.options.IndirectMode != 0) {
+      ProcedureLookUp(a, run, name);
+      ReachLateBound(a, run, name);
+    }
   } else if (T == dtProject) {
     if (int k = FindObjectName(t, name)) RecordObject(a, k);
     else LookUpLibraryAndEnvironment(a, name);
@@ -389,11 +385,12 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       if (int c = FindControl(t, name, 0)) {
         r.Kind = kindControl;
         r.Index = c;
-        r.Type = dtControl;
+        r.Type = ControlValueType(a, c);
         r.Category = 2;
         s.Tag = "ctl";
-      } else if (!ProcedureLookUp(a, run, name)) {
-        s.Tag = "?ctl";
+      } else {
+        if (!ProcedureLookUp(a, run, name)) s.Tag = "?ctl";
+        ReachLateBound(a, run, name);
       }
     }
   } else if (T == dtProperty) {
@@ -410,12 +407,15 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       r.Type = dtControl;
       s.Tag = "ctl p/m";
       LookUpBuiltInWord(a, name, true);
+      // Through a variable or a Controls item any control may answer.
+      if (parent.Kind != kindControl) ReachLateBound(a, run, name);
     }
   } else if (T == dtLibraryObject) {
     LibraryMember(a, parent, name, true);
   } else if (T == dtVariant) {
     if (!CollectionMember(a, name) && !(a.app.options.IndirectMode != 0 && ProcedureLookUp(a, run, name)))
       s.Tag = "?vnt p/m";
+    ReachLateBound(a, run, name);
   } else {
     switch (parent.Category) {
       case 1:
@@ -441,9 +441,19 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       default:
         if (parent.Category == 9 || T == dtNothing) {
           if (!ProcedureLookUp(a, run, name) && !LookUpLibraryAndEnvironment(a, name)) s.Tag = "?obj p/m";
+          ReachLateBound(a, run, name);
         } else {
           RequestBailOut(a, "??urt");
         }
+    }
+  }
+  // A member of a variable or argument declared Object, Variant, Form or
+  // Control (or with no type) is bound late, whatever the variable was
+  // last seen to hold.
+  if (parent.Assignable && parent.Kind != kindTypeMember) {
+    switch (parent.DeclaredType) {
+      case dtNone: case dtVariant: case dtObject: case dtForm: case dtControl: ReachLateBound(a, run, name); break;
+      default: break;
     }
   }
 }
@@ -513,6 +523,35 @@ bool ProcedureLookUp(StatementAnalysis& a, RoutineRun& run, std::string_view nam
     return true;
   }
   return false;
+}
+
+void CountProcedure(StatementAnalysis& a, RoutineRun& run, int p) {
+  ScheduleProcedure(run, a.tables, p);
+  ProcedureRecord& r = Proc(a, p);
+  ++r.Referenced;
+  AddUseCodes(a, kindProcedure, p, r.XrefText);
+  a.st.Counted = true;
+}
+
+void ReachLateBound(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
+  // rs!Name passes the name to the default member: it calls nothing of
+  // that name.
+  if (a.app.options.IndirectMode == 0 || name.empty() || (!a.st.Token.empty() && a.st.Token[0] == '!')) return;
+  const NameTables& t = a.tables;
+  const int first = FirstSorted(t.SortedProcedures, t.ProcedureTable, name);
+  const int end = static_cast<int>(t.SortedProcedures.size());
+  auto named = [&](int i) { return i < end && EqualsNoCase(Proc(a, t.SortedProcedures[static_cast<std::size_t>(i)]).Name, name); };
+  if (!named(first) || !a.LateBoundRuns.insert(first).second) return;
+  // Left to the member's own binding: the procedures of the file it found
+  // one in, and the namesakes its reference already reached.
+  const TokenBinding& r = a.st.Result;
+  const int bound_file = r.Kind == kindProcedure && r.Index >= 1 ? Proc(a, r.Index).File : 0;
+  for (int i = first; named(i); ++i) {
+    const int q = t.SortedProcedures[static_cast<std::size_t>(i)];
+    const ProcedureRecord& qr = Proc(a, q);
+    if (IsPublic(qr) && IsObjectKind(FileKind(a, qr.File)) && qr.File != bound_file && !FlagAt(run.NamesakesHandled, q))
+      CountProcedure(a, run, q);
+  }
 }
 
 void ReachVariableNamesakes(StatementAnalysis& a, RoutineRun& run, int v) {

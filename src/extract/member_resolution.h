@@ -18,6 +18,12 @@
 // member), the Let (or the Set in a Set statement) when assigned, and all
 // three when the statement holds two "=".
 //
+// A late-bound call - a member of a variable declared Object, Variant, Form
+// or Control or with no type, of a Control value other than a control of
+// the form, of an object from CreateObject - reaches every public procedure
+// and property of that name in the project's forms, user controls and
+// classes (IndirectMode), whatever else the member was bound to.
+//
 // A procedure reference counts the procedure, schedules its body for
 // reading the first time it is met, and reaches its namesakes: variants in
 // other #If branches compatible with the caller, and (IndirectMode, through
@@ -52,6 +58,15 @@ void ReferenceProcedure(StatementAnalysis& a, RoutineRun& run, int p, bool direc
 // variables: a public one or one with namesakes is referenced. True on a
 // hit.
 bool ProcedureLookUp(StatementAnalysis& a, RoutineRun& run, std::string_view name);
+
+// Counts one reference to procedure p from the current procedure and
+// schedules its body when it was never reached before.
+void CountProcedure(StatementAnalysis& a, RoutineRun& run, int p);
+
+// A late-bound call of name (IndirectMode): every public procedure and
+// property of that name in the project's forms, user controls, property
+// pages, documents and classes is referenced, each once in a run.
+void ReachLateBound(StatementAnalysis& a, RoutineRun& run, std::string_view name);
 
 // The public namesakes of module variable v reached through an object
 // variable (IndirectMode).

@@ -156,11 +156,11 @@ TEST_F(MemberResolutionTest, CollectionsRememberTheTypeOfWhatTheyHold) {
 }
 
 // What a Collection holds is not known here: a member it does not have is
-// looked up among the public procedures when IndirectMode is on, as for a
-// Variant.
+// a late-bound call when IndirectMode is on, and reaches the Refresh of
+// both classes.
 TEST_F(MemberResolutionTest, OtherMembersOfACollectionItemAreProceduresInIndirectMode) {
   for (int indirect : {0, 1})
-    EXPECT_EQ(RefreshReferences(indirect, dtCollection, ".Item(1).Refresh"), indirect) << indirect;
+    EXPECT_EQ(RefreshReferences(indirect, dtCollection, ".Item(1).Refresh"), 2 * indirect) << indirect;
 }
 
 TEST_F(MemberResolutionTest, ObjectVariablesReachPublicNamesakesOnlyInIndirectMode) {

@@ -18,6 +18,7 @@
 #include "reports/item_names.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
+#include "text/text_pieces.h"
 
 namespace tlx {
 
@@ -348,12 +349,90 @@ bool LookUpLocal(StatementAnalysis& a, const HashedName& name) {
   return false;
 }
 
+// The n-th (0-based) argument of the call whose name ends at the current
+// token, trimmed: arguments are cut at commas outside string literals and
+// parentheses; an opening parenthesis right after the name is skipped.
+std::string_view CallArgument(const StatementState& s, int n) {
+  std::string_view rest = s.Text.substr(std::min(s.Text.size(), static_cast<std::size_t>(s.Start - 1) + s.Token.size()));
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  if (!rest.empty() && rest.front() == '(') rest.remove_prefix(1);
+  int depth = 0, index = 0;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    const char c = i < rest.size() ? rest[i] : ',';
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    else if (c == ')' && depth-- == 0) depth = -1;
+    if ((c == ',' && depth == 0) || depth < 0 || i == rest.size()) {
+      if (index++ == n) return TrimBlanks(rest.substr(start, i - start));
+      if (depth < 0) break;
+      start = i + 1;
+    }
+  }
+  return {};
+}
+
+// CallByName obj, "Name", ...: a late-bound call of the literal name.
+void CallByLiteralName(StatementAnalysis& a, RoutineRun& run) {
+  const std::string_view name = CallArgument(a.st, 1);
+  if (name.size() > 2 && name.front() == '"' && name.back() == '"')
+    ReachLateBound(a, run, name.substr(1, name.size() - 2));
+}
+
+// The class of the value a plain name holds, as the body's locals and
+// arguments and the module variables type it, without counting a use: the
+// file of a project object, or 0.
+int ObjectFileOfName(StatementAnalysis& a, std::string_view name) {
+  if (EqualsNoCase(name, "Me")) return a.File;
+  int type = 0;
+  if (auto hit = a.Locals.find(HashedName{name, NameHash{}(name)}); hit != a.Locals.end())
+    type = a.tables.LocalVariableTable[static_cast<std::size_t>(hit->second)].DataType;
+  else if (auto arg = a.Arguments.find(HashedName{name, NameHash{}(name)}); arg != a.Arguments.end())
+    type = a.tables.ArgumentTable[static_cast<std::size_t>(arg->second)].DataType;
+  else if (int v = FindVariable(a.project, a.tables, name, a.File))
+    type = a.tables.VariableTable[static_cast<std::size_t>(v)].DataType;
+  const int file = type > dtObjectBase && type <= dtExternalClassBase ? type - dtObjectBase : 0;
+  return file <= a.project.CodeFileCount ? file : 0;
+}
+
+// host.AddObject "name", object: a script calls the object's members by
+// name, so every public procedure of its class is an entry point.
+void HandOverToScript(StatementAnalysis& a, RoutineRun& run) {
+  std::string_view object = CallArgument(a.st, 1);
+  if (StartsWithNoCase(object, "New ")) object = TrimBlanks(object.substr(4));
+  const std::size_t end = std::min(object.find_first_of(" \t.(!"), object.size());
+  object = object.substr(0, end);
+  const int file = object.empty() ? 0 : ObjectFileOfName(a, object);
+  if (file == 0 || !a.ScriptObjectFiles.insert(file).second) return;
+  const PerFileIndex& procedures = a.tables.FileProcedureIndex;
+  if (file >= static_cast<int>(procedures.Rows.size())) return;
+  for (int k = 1; k <= procedures.Count(file); ++k) {
+    const int p = procedures.At(k, file);
+    if (a.tables.ProcedureTable[static_cast<std::size_t>(p)].IsPublic != kFalse) CountProcedure(a, run, p);
+  }
+}
+
+// True when token makes the name after it a type: New, or As outside the
+// Open and Name statements (whose As is followed by a file number or a new
+// file name).
+bool IsTypeWord(const StatementState& s, std::string_view token) {
+  if (token.size() == 3) return EqualsNoCase(token, "New");
+  if (token.size() != 2 || !EqualsNoCase(token, "As")) return false;
+  const std::string_view before = s.Text.substr(0, static_cast<std::size_t>(std::max(s.Start - 1, 0)));
+  return FindNoCase(before, "Open ") == std::string_view::npos && !StartsWithNoCase(before, "Name ");
+}
+
 // A plain name (not a member): the look-up order of the analyser.
 void ResolveName(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
   StatementState& s = a.st;
   const HashedName hashed{name, NameHash{}(name)};
-  if (LookUpLocal(a, hashed)) return;
-  const NameFacts facts = KnownNameFacts(a, hashed);
+  // After New and As a name is a type: neither one of the body's own items
+  // nor a file-level item but an enum.
+  if (!s.TypeToken && LookUpLocal(a, hashed)) return;
+  NameFacts facts = KnownNameFacts(a, hashed);
+  if (s.TypeToken) facts.Tables &= ~(inAnyFileTable & ~inEnums);
   if (LookUpFileItemsIn(a, run, name, a.File, false, facts.Tables)) return;
   NameTables& t = a.tables;
   if (int k = (facts.Tables & inObjectNames) ? FindObjectName(t, name) : 0) {
@@ -561,6 +640,70 @@ bool LookUpFileItems(StatementAnalysis& a, RoutineRun& run, std::string_view nam
 
 namespace {
 
+// The file of the project's user control that entry type of the control
+// class list names ("Project.Control", or the bare name), or 0. The part
+// before the period is not checked against the project's name: a project
+// file without a Name line, or renamed since the form was saved, still has
+// its forms name the control by the name they were saved with.
+int UserControlFile(StatementAnalysis& a, int type) {
+  const std::vector<NameListEntry>& types = a.tables.ControlTypeTable.Records;
+  std::vector<int>& files = a.ControlTypeFiles;
+  if (files.size() != types.size()) files.assign(types.size(), -1);
+  if (type < 1 || type >= static_cast<int>(files.size())) return 0;
+  int& file = files[static_cast<std::size_t>(type)];
+  if (file >= 0) return file;
+  file = 0;
+  std::string_view name = types[static_cast<std::size_t>(type)].Name;
+  name.remove_prefix(name.find('.') + 1);  // npos + 1 is 0
+  const int k = FindObjectName(a.tables, name);
+  if (k >= 1 && k <= a.project.CodeFileCount && k < static_cast<int>(a.project.Entries.size()) &&
+      a.project.Entries[static_cast<std::size_t>(k)].Kind == KindUserControl)
+    file = k;
+  return file;
+}
+
+}  // namespace
+
+int ControlValueType(StatementAnalysis& a, int c) {
+  const int user_control = UserControlFile(a, a.tables.ControlTable[static_cast<std::size_t>(c)].ControlType);
+  return user_control != 0 ? dtObjectBase + user_control : dtControl;
+}
+
+namespace {
+
+void RecordDeclare(StatementAnalysis& a, int d) {
+  const DeclareRecord& r = a.tables.DeclareTable[static_cast<std::size_t>(d)];
+  Bind(a, kindDeclare, d, r.Kind == 4 ? r.DataType : 0, 0, "api");
+  RecordItem(a, a.tables.DeclareTable, kindDeclare, d);
+}
+
+// A variable, procedure or declare of file itself: in its own file such an
+// item hides a public constant or enum member of another file.
+bool LookUpOwnFileItem(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member,
+                       unsigned kinds) {
+  NameTables& t = a.tables;
+  const int cc = a.st.Site != nullptr ? a.st.Site->CcState : 0;
+  if (int v = (kinds & inVariables) ? FindVariable(a.project, t, name, file) : 0) {
+    if (t.VariableTable[static_cast<std::size_t>(v)].File == file) {
+      RecordModuleVariable(a, run, v);
+      return true;
+    }
+  }
+  if (int p = (kinds & inProcedures) ? FindProcedure(a.project, t, run.CcMemo, name, file, cc) : 0) {
+    if (t.ProcedureTable[static_cast<std::size_t>(p)].File == file) {
+      ReferenceFoundProcedure(a, run, p, !is_member);
+      return true;
+    }
+  }
+  if (int d = (kinds & inDeclares) ? FindDeclare(a.project, t, run.CcMemo, name, file, cc) : 0) {
+    if (t.DeclareTable[static_cast<std::size_t>(d)].File == file) {
+      RecordDeclare(a, d);
+      return true;
+    }
+  }
+  return false;
+}
+
 // LookUpFileItems, searching only the tables of kinds.
 bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member,
                        unsigned kinds) {
@@ -570,7 +713,7 @@ bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view n
   StatementState& s = a.st;
   const int cc = s.Site != nullptr ? s.Site->CcState : 0;
   if (int c = (kinds & inControls) ? FindControl(t, name, file) : 0) {
-    Bind(a, kindControl, c, dtControl, 0, "ctl");
+    Bind(a, kindControl, c, ControlValueType(a, c), 0, "ctl");
     s.Result.Category = 2;
     RecordItem(a, t.ControlTable, kindControl, c);
     return true;
@@ -584,13 +727,8 @@ bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view n
     }
   }
   if (int c = (kinds & inConstants) ? FindConstant(t, name, file) : 0) {
-    if (t.ConstantTable[static_cast<std::size_t>(c)].IsPublic != kFalse) {
-      const int v = FindVariable(a.project, t, name, file);
-      if (v != 0 && t.VariableTable[static_cast<std::size_t>(v)].IsPublic == kFalse) {
-        RecordModuleVariable(a, run, v);
-        return true;
-      }
-    }
+    const ConstantRecord& r = t.ConstantTable[static_cast<std::size_t>(c)];
+    if (r.IsPublic != kFalse && r.File != file && LookUpOwnFileItem(a, run, name, file, is_member, kinds)) return true;
     Bind(a, kindConstant, c, 0, 0, "cnst");
     RecordItem(a, t.ConstantTable, kindConstant, c);
     return true;
@@ -603,6 +741,8 @@ bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view n
   }
   int owner = 0;
   if (int m = (kinds & inEnumMembers) ? FindEnumMember(t, name, owner, file) : 0) {
+    if (t.EnumTable[static_cast<std::size_t>(owner)].File != file && LookUpOwnFileItem(a, run, name, file, is_member, kinds))
+      return true;
     RecordEnumMember(a, m, owner);
     return true;
   }
@@ -617,9 +757,7 @@ bool LookUpFileItemsIn(StatementAnalysis& a, RoutineRun& run, std::string_view n
     return true;
   }
   if (int d = (kinds & inDeclares) ? FindDeclare(a.project, t, run.CcMemo, name, file, cc) : 0) {
-    const DeclareRecord& r = t.DeclareTable[static_cast<std::size_t>(d)];
-    Bind(a, kindDeclare, d, r.Kind == 4 ? r.DataType : 0, 0, "api");
-    RecordItem(a, t.DeclareTable, kindDeclare, d);
+    RecordDeclare(a, d);
     return true;
   }
   return false;
@@ -772,6 +910,7 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
   std::string last_name, last_tag;
 
   int pos = 1;
+  bool type_word_before = false;
   while (pos != 0) {
     int start = 0, follow = 0;
     const std::string_view token = NextCodeToken(pos, start, follow, s.Text);
@@ -787,6 +926,7 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
     s.Tag = "?";
     s.EventToken = s.RaiseEvent;
     s.RaiseEvent = false;
+    s.TypeToken = type_word_before;
     const bool bail_before = s.BailOut;
     s.BailOut = false;
 
@@ -809,15 +949,18 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
       } else {
         is_member = true;
         ResolveMember(a, run);
+        if (token.size() == 10 && EqualsNoCase(token.substr(1), "AddObject")) HandOverToScript(a, run);
       }
     } else if (IsDigit(c0) || c0 == '&') {
       RecordLiteral(a, run, false);
     } else {
       is_name = true;
       ResolveName(a, run, token);
+      if (token.size() == 10 && EqualsNoCase(token, "CallByName")) CallByLiteralName(a, run);
     }
     const bool token_bail = s.BailOut;
     s.BailOut = bail_before || token_bail;
+    type_word_before = is_name && token.size() <= 3 && IsTypeWord(s, token);
 
     if (!paren) {
       if (s.Follow != FollowNothing) {

@@ -9,15 +9,24 @@
 //     tables (one record per distinct text, with its occurrences);
 //   - a plain name is looked up in this order, the first hit winning: the
 //     procedure's local variables, arguments, labels and local constants;
-//     controls; (after RaiseEvent) the file's events; constants (a private
-//     module variable of the caller's file beats a public constant);
-//     enums and enum members; module variables; procedures; declares;
+//     controls (an instance of one of the project's user controls is an
+//     object of that control's file); (after RaiseEvent) the file's events;
+//     constants and enums and enum members (a variable, procedure or
+//     declare of the caller's own file beats a public constant or enum
+//     member of another file); module variables; procedures; declares;
 //     objects of the project; type definitions; external classes; object
 //     libraries; built-in words; the box options B, F, BF of Line; and
 //     otherwise the name is unresolved (one UnresolvedTable record per
-//     distinct name, Foo and Foo$ being one);
+//     distinct name, Foo and Foo$ being one). After New and in an As
+//     clause (not that of Open or Name) the name is a type: neither the
+//     body's own items nor the file-level items but enums are looked at;
 //   - a member (".x", "!x") is bound by the value before it or by the
 //     object of the enclosing With block (member_resolution.h).
+//
+// Calls by name: CallByName obj, "Name", ... with a literal name is a
+// late-bound call of Name; an object handed to a script host
+// (host.AddObject "name", object) makes every public procedure of its
+// class an entry point, as the script calls them by name.
 //
 // Recording a reference raises the item's count and, for the kinds that
 // carry reference codes, adds the item's code to the procedure's UsesText
@@ -108,6 +117,7 @@ struct StatementState {
   int TargetKind = 0, TargetIndex = 0;
   bool RaiseEvent = false;   // the next token is an event
   bool EventToken = false;   // this token follows RaiseEvent
+  bool TypeToken = false;    // this token follows New, or an As that is no Open's or Name's: a type
   bool BailOut = false;
   bool ForceLog = false;     // a message asked for this statement in the log
   std::string Trace;
@@ -244,6 +254,14 @@ struct StatementAnalysis {
   std::unordered_map<std::uint64_t, std::array<int, 3>> PropertySlotCache;
   std::unordered_map<int, NamesakeCandidates> ProcedureNamesakes;
   std::unordered_map<int, NamesakeRunFacts> ProcedureRunFacts;  // by the run's first position
+  // The names a late-bound call has reached every procedure of, by the
+  // first position of their run in SortedProcedures: each is walked once.
+  std::unordered_set<int> LateBoundRuns;
+  // The files whose objects were handed to a script host.
+  std::unordered_set<int> ScriptObjectFiles;
+  // The file of the project's user control that each entry of
+  // ControlTypeTable names (0 for other classes), filled on first use.
+  std::vector<int> ControlTypeFiles;
   // Every name of the module-level tables, the objects, type definitions,
   // external classes, library names and reserved words, with the tables
   // holding it; a table whose bit is clear has no item of that name. The
@@ -315,6 +333,11 @@ void AddUseCodes(StatementAnalysis& a, int kind, int index, std::string& xref, i
 
 // Records a reference to an object of the project (kind 1).
 void RecordObject(StatementAnalysis& a, int k);
+
+// The type of control c's value: an instance of one of the project's own
+// user controls is an object of that control's file, any other control is
+// of type Control.
+int ControlValueType(StatementAnalysis& a, int c);
 
 // The number of "=" in the statement; FirstEquals and LastEquals of the
 // statement state are set with it.

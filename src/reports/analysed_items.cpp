@@ -94,6 +94,7 @@ void VisitAnalysedItems(const Project& project, const NameTables& t, bool server
                          ? &t.ControlTypeTable.Records[static_cast<std::size_t>(r.ControlType)].Name
                          : &no_class;
     item.RefCount = r.RefCount;
+    item.EventProcedures = r.EventProcCount;
     // A control with event procedures is used when its events fire.
     item.Referenced = r.RefCount != 0 || r.EventProcCount > 0;
     visit(item);

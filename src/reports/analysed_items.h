@@ -43,6 +43,7 @@ struct AnalysedItem {
   bool HasRefCount = true;         // false for procedures, whose references are not counted
   std::int64_t RefCount = 0;
   bool Referenced = false;
+  int EventProcedures = -1;        // controls: the number of their event procedures; -1 otherwise
   int ProcKind = 0;                // procedures: the procedure kind
   bool Reachable = false;          // procedures: reached from the entry points
   int ActionRow = -1;              // the UnrefAction row of the code step; -1 when it has none

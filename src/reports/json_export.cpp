@@ -140,6 +140,7 @@ Json ItemValue(const ItemFields& f) {
             {"dataType", ValueOrNull(f.data_type)},
             {"refCount", a.HasRefCount ? Json(a.RefCount) : Json(nullptr)},
             {"referenced", a.Referenced}};
+  if (a.EventProcedures >= 0) j["eventProcedures"] = a.EventProcedures;
   if (f.procedure_kind) {
     j["procedureKind"] = *f.procedure_kind;
     j["reachable"] = a.Reachable;
@@ -320,6 +321,7 @@ class JsonStream {
     text("dataType", f.data_type);
     number("refCount", a.HasRefCount, a.RefCount);
     boolean("referenced", a.Referenced);
+    if (a.EventProcedures >= 0) number("eventProcedures", true, a.EventProcedures);
     if (f.procedure_kind) {
       text("procedureKind", f.procedure_kind);
       boolean("reachable", a.Reachable);

@@ -674,6 +674,30 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
   tables.ArgumentTable.shrink_to_fit();
 }
 
+namespace {
+
+void EvaluateEventArguments(App& app, Host& host, Project& project, NameTables& tables) {
+  // An enum, type or class named only as the type of an event's argument
+  // is used: the event's handlers receive values of it.
+  for (int n = 1; n <= CountOf(tables.EventTable); ++n) {
+    const EventRecord& e = tables.EventTable[n];
+    const std::string list(Trimmed(e.ArgumentText));
+    if (list.empty()) continue;
+    for (std::string_view piece : ArgumentPieces(list)) {
+      std::string_view text = piece;
+      ReadArgumentKeywords(text);
+      std::string type_name;
+      bool is_new = false;
+      int source = 0;
+      const int code = DataTypeOf(app, host, tables, true, dtmDeclaration, text, DefMapOf(project, e.File), type_name,
+                                  is_new, e.File, source);
+      CountTypeUse(project, tables, code);
+    }
+  }
+}
+
+}  // namespace
+
 bool EvaluateDeclarations(App& app, Host& host, Project& project, NameTables& tables) {
   using Pass = void (*)(App&, Host&, Project&, NameTables&);
   struct Step {
@@ -688,6 +712,7 @@ bool EvaluateDeclarations(App& app, Host& host, Project& project, NameTables& ta
     if (app.AbortFlag) return false;
     SetAComplete(app, host, step.done);
   }
+  EvaluateEventArguments(app, host, project, tables);
   return true;
 }
 

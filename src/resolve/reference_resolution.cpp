@@ -310,9 +310,14 @@ void ResolveReferences(App& app, Host& host, Project& project, NameTables& t) {
   });
   const std::int32_t enums = CountOf(t.EnumTable);
   done = done && EachItem(app, host, nullptr, "Enums", CountOf(t.EnumMemberTable), [&](std::int32_t m) {
-    const EnumMemberRecord& member = t.EnumMemberTable[m];
+    EnumMemberRecord& member = t.EnumMemberTable[m];
     if (member.Owner < 1 || member.Owner > enums) return;
     TypeDefRecord& owner = t.EnumTable[member.Owner];
+    // In Server mode the clients use every member of a public enum of an
+    // exposed class or user control.
+    if (app.options.ServerMode && member.RefCount == 0 && owner.IsPublic != kFalse && owner.File >= 1 &&
+        owner.File <= project.CodeFileCount && project.Entries[owner.File].ModuleAttributes.VB_Exposed != 0)
+      member.RefCount = 1;
     AppendReferenceList(owner.XrefText, member.XrefText);
     owner.RefCount += member.RefCount;
   });

@@ -41,6 +41,10 @@
 // Counts only rise: from 0 to a borrowed value, or enums by their members.
 // Action "Resolving References"; Complete every ProgressStep items of
 // 2 x procedures + variables + constants + 2 x declares + type definitions.
+// In Server mode the clients use every member of a public enum of an
+// exposed class or user control: the Enums step gives such a member
+// RefCount 1 when it has none (the declaration reader counts such enums
+// and the public types of those files the same way).
 // Each group and each item runs under the error trap as "ResolveReferences":
 // Retry does it again, Ignore goes on with the next, Abort sets AbortFlag
 // and leaves. File is cleared at the end.
