@@ -66,7 +66,8 @@ class CrossReference {
   }
 
   ItemFacts Facts(int kind, int index) const;
-  std::string EntryName(int kind, int index, int context_file) const;
+  // The item's name as the sections list it; kept by the report's memo.
+  const std::string& EntryName(int kind, int index, int context_file);
   bool Prefixed(int item_file, int context_file) const {
     const int digit = o_.Naming[1];
     return digit == 1 || (digit == 2 && (file_index_ == 0 || item_file != context_file));
@@ -74,7 +75,7 @@ class CrossReference {
 
   // The entries after a heading: on its line when Compact allows and they
   // fit, else in columns below it.
-  void Entries(std::string& block, const std::vector<std::string>& entries, const char* after, bool gap) const;
+  void Entries(std::string& block, const std::vector<const std::string*>& entries, const char* after, bool gap) const;
   void Append(const std::string& text, const std::string& title) {
     if (!listed_) {
       text_ += title;
@@ -86,7 +87,12 @@ class CrossReference {
       text_.clear();
     }
   }
-  std::string Result() const { return listed_ ? text_ + CrLf : std::string(); }
+  // The text not yet written; the section ends with it.
+  std::string Result() {
+    if (!listed_) return std::string();
+    text_ += CrLf;
+    return std::move(text_);
+  }
 
   const std::string& ScopeName(int scope) const { return app_.vocabulary.ScopeNames[static_cast<std::size_t>(scope)]; }
   std::string Heading(int group, int scope) const {
@@ -162,30 +168,32 @@ ItemFacts CrossReference::Facts(int kind, int index) const {
   return f;
 }
 
-std::string CrossReference::EntryName(int kind, int index, int context_file) const {
+const std::string& CrossReference::EntryName(int kind, int index, int context_file) {
+  static const std::string kNoName;
   if (kind == kindObject)
     return index >= 1 && index < static_cast<int>(project_.Entries.size())
                ? project_.Entries[static_cast<std::size_t>(index)].ObjectName
-               : std::string();
-  std::string name = ConstructName(o_, project_, t_, kind, index);
-  int file = 0;
-  if (kind == kindProcedure) {
-    const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(index)];
-    if (r.Kind >= procPropertySet && o_.Naming[4] == 0)
-      name += "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")";
-  }
-  file = Facts(kind, index).File;
-  if (Prefixed(file, context_file) && file >= 1 && file < static_cast<int>(project_.Entries.size()))
-    name = project_.Entries[static_cast<std::size_t>(file)].ObjectName + "." + name;
-  return name;
+               : kNoName;
+  const int file = Facts(kind, index).File;
+  const bool prefixed = Prefixed(file, context_file) && file >= 1 && file < static_cast<int>(project_.Entries.size());
+  return out_.Names().Derived(prefixed ? 1 : 0, o_, project_, t_, kind, index, [&] {
+    std::string name = out_.Names().Name(o_, project_, t_, kind, index);
+    if (kind == kindProcedure) {
+      const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(index)];
+      if (r.Kind >= procPropertySet && o_.Naming[4] == 0)
+        name += "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")";
+    }
+    if (prefixed) name = project_.Entries[static_cast<std::size_t>(file)].ObjectName + "." + name;
+    return name;
+  });
 }
 
-void CrossReference::Entries(std::string& block, const std::vector<std::string>& entries, const char* after,
+void CrossReference::Entries(std::string& block, const std::vector<const std::string*>& entries, const char* after,
                              bool gap) const {
   const int usable = UsableWidth(o_);
   if (o_.Compact != 0 && entries.size() <= 2) {
-    std::string joined = after + entries[0];
-    if (entries.size() == 2) joined += " and " + entries[1];
+    std::string joined = after + *entries[0];
+    if (entries.size() == 2) joined += " and " + *entries[1];
     if (static_cast<int>(block.size() + joined.size()) < usable) {
       block += joined + CrLf;
       return;
@@ -194,14 +202,14 @@ void CrossReference::Entries(std::string& block, const std::vector<std::string>&
   block += after + CrLf;
   if (gap) block += CrLf;
   std::size_t longest = 0;
-  for (const std::string& e : entries) longest = std::max(longest, e.size());
+  for (const std::string* e : entries) longest = std::max(longest, e->size());
   const std::size_t w = longest + 1;
   const int room = usable - static_cast<int>(o_.MarginText.size());
   const std::size_t per_line = std::max<std::size_t>(1, room > 0 ? static_cast<std::size_t>(room) / w : 0);
   std::string line;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i % per_line == 0) line = o_.MarginText + o_.MarginText;
-    AppendLeftAligned(line, entries[i], w);
+    AppendLeftAligned(line, *entries[i], w);
     if ((i + 1) % per_line == 0 || i + 1 == entries.size()) {
       AppendRightTrimmed(block, line);
       block += CrLf;
@@ -216,7 +224,7 @@ std::string CrossReference::ByProcedure() {
   const std::string& m = o_.MarginText;
   // The entries of one procedure by scope and group, gathered in one walk
   // of its reference list.
-  std::array<std::array<std::vector<std::string>, kGroups + 1>, 2> found;
+  std::array<std::array<std::vector<const std::string*>, kGroups + 1>, 2> found;
   for (int p : Procedures()) {
     const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
     const int key = Key(proc.File);
@@ -229,7 +237,7 @@ std::string CrossReference::ByProcedure() {
       const int index = CodeIndex(std::string_view(uses).substr(at + 1, 2));
       const ItemFacts f = Facts(kind, index);
       if (f.Group == 0 || !Flag(key, f.Scope, f.Group)) continue;
-      found[static_cast<std::size_t>(f.Scope)][static_cast<std::size_t>(f.Group)].push_back(EntryName(kind, index, proc.File));
+      found[static_cast<std::size_t>(f.Scope)][static_cast<std::size_t>(f.Group)].push_back(&EntryName(kind, index, proc.File));
     }
     bool first = true;
     for (int scope : kScopeOrder)
@@ -259,7 +267,7 @@ std::string CrossReference::ByItem() {
   if (!procedure_mode) SetAction(app_, host_, "Writing XRef Info by Item");
   const std::string title = procedure_mode ? std::string() : Title("Item");
   const std::string& m = o_.MarginText;
-  std::vector<std::string> entries;
+  std::vector<const std::string*> entries;
   bool group_started = false;
 
   // One item of a group: listed when it is referenced and the options of its
@@ -275,7 +283,7 @@ std::string CrossReference::ByItem() {
     for (std::size_t at = 0; at + 3 <= xref.size(); at += 3) {
       const int ref_kind = static_cast<unsigned char>(xref[at]);
       if (ref_kind == 0) continue;
-      entries.push_back(EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
+      entries.push_back(&EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
     }
     if (entries.empty()) return;
     std::string block = m + CrLf;

@@ -205,4 +205,36 @@ std::string ConstructName(const Options& options, const Project& project, const 
   return b.Text();
 }
 
+void ItemNameMemo::Serve(const Options& options, const Project& project, const NameTables& tables) {
+  if (options_ == &options && project_ == &project && tables_ == &tables && naming_ == options.Naming) return;
+  options_ = &options;
+  project_ = &project;
+  tables_ = &tables;
+  naming_ = options.Naming;
+  for (auto& names : names_) names.clear();
+  for (auto& variant : derived_)
+    for (auto& names : variant) names.clear();
+}
+
+const std::string& ItemNameMemo::None() {
+  static const std::string none;  // no table holds such an item
+  return none;
+}
+
+std::string* ItemNameMemo::Keep(Names& names, int index, std::string name) {
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= names.size()) names.resize(at + 1);
+  names[at] = std::make_unique<std::string>(std::move(name));
+  return names[at].get();
+}
+
+const std::string& ItemNameMemo::Name(const Options& options, const Project& project, const NameTables& tables,
+                                      int kind, int index) {
+  Serve(options, project, tables);
+  if (kind < 0 || kind >= kKinds || index < 1) return None();
+  Names& names = names_[static_cast<std::size_t>(kind)];
+  if (std::string* name = Slot(names, index)) return *name;
+  return *Keep(names, index, ConstructName(options, project, tables, kind, index));
+}
+
 }  // namespace tlx

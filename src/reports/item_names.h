@@ -40,9 +40,18 @@
 // The condition is the #If condition the item was declared under; none
 // ("None") shows nothing. Other kinds, and an index outside its table, give
 // the empty string.
+//
+// ItemNameMemo keeps the names one report has worked out, so that an item
+// named in many sections (its file's and its procedure's lists, every cross
+// reference to it) is named once. It serves one set of options, project and
+// tables; asked about others, or after the Naming option changed, it starts
+// afresh.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "extract/name_tables.h"
@@ -54,5 +63,46 @@ std::string DataTypeName(const Project& project, const NameTables& tables, int c
 
 std::string ConstructName(const Options& options, const Project& project, const NameTables& tables, int kind,
                           int index);
+
+class ItemNameMemo {
+ public:
+  // The ConstructName of the item, worked out on its first request. The
+  // reference stays valid while the memo serves the same report.
+  const std::string& Name(const Options& options, const Project& project, const NameTables& tables, int kind,
+                          int index);
+  // A name a section makes of the item's (variant 0 to kVariants - 1 tells
+  // which form), made on its first request and kept as the item's own.
+  static constexpr int kVariants = 2;
+  template <class Make>
+  const std::string& Derived(int variant, const Options& options, const Project& project, const NameTables& tables,
+                             int kind, int index, Make make) {
+    Serve(options, project, tables);
+    if (kind < 0 || kind >= kKinds || index < 1 || variant < 0 || variant >= kVariants) return None();
+    std::string* name = Slot(derived_[static_cast<std::size_t>(variant)][static_cast<std::size_t>(kind)], index);
+    if (!name) name = Keep(derived_[static_cast<std::size_t>(variant)][static_cast<std::size_t>(kind)], index, make());
+    return *name;
+  }
+
+ private:
+  static constexpr int kKinds = kindBuiltIn + 1;
+  // Each name on its own, so that a growing list does not move the names
+  // already given out.
+  using Names = std::vector<std::unique_ptr<std::string>>;
+
+  void Serve(const Options& options, const Project& project, const NameTables& tables);
+  static const std::string& None();
+  static std::string* Slot(const Names& names, int index) {
+    const auto at = static_cast<std::size_t>(index);
+    return at < names.size() ? names[at].get() : nullptr;
+  }
+  static std::string* Keep(Names& names, int index, std::string name);
+
+  const Options* options_ = nullptr;
+  const Project* project_ = nullptr;
+  const NameTables* tables_ = nullptr;
+  decltype(Options::Naming) naming_{};
+  std::array<Names, kKinds> names_;
+  std::array<std::array<Names, kKinds>, kVariants> derived_;
+};
 
 }  // namespace tlx

@@ -176,3 +176,33 @@ TEST(ConstructName, EveryKindWithEveryNamingChoice) {
 }
 
 }  // namespace tlx
+
+namespace tlx {
+
+TEST(ItemNameMemo, KeepsEachNameAndStartsAfreshWhenNamingChanges) {
+  Project project;
+  NameTables t;
+  t.VariableTable.resize(3);
+  t.VariableTable[1].Name = "Count";
+  t.VariableTable[1].DataType = 3;
+  t.VariableTable[2].Name = "Total";
+  Options o = WithNaming("0000000");
+  ItemNameMemo memo;
+  const std::string& first = memo.Name(o, project, t, kindVariable, 1);
+  EXPECT_EQ(first, "Count");
+  EXPECT_EQ(memo.Name(o, project, t, kindVariable, 40), "");  // past the table: grows the memo
+  EXPECT_EQ(memo.Name(o, project, t, kindVariable, 2), "Total");
+  EXPECT_EQ(first, "Count");  // still valid after the memo grew
+  EXPECT_EQ(memo.Name(o, project, t, kindLabel, 0), "");
+  int made = 0;
+  auto prefixed = [&] { ++made; return "Form1." + memo.Name(o, project, t, kindVariable, 2); };
+  EXPECT_EQ(memo.Derived(1, o, project, t, kindVariable, 2, prefixed), "Form1.Total");
+  EXPECT_EQ(memo.Derived(1, o, project, t, kindVariable, 2, prefixed), "Form1.Total");
+  EXPECT_EQ(made, 1);
+  o.Naming[5] = 1;
+  EXPECT_EQ(memo.Name(o, project, t, kindVariable, 1), "Count(Currency)");
+  EXPECT_EQ(memo.Derived(1, o, project, t, kindVariable, 2, prefixed), "Form1.Total(Unknown)");
+  EXPECT_EQ(made, 2);
+}
+
+}  // namespace tlx

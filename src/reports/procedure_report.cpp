@@ -121,11 +121,18 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
     const std::size_t end = std::min<std::size_t>(code.size(), static_cast<std::size_t>(std::max(0, r.StartOffset)) +
                                                                    static_cast<std::size_t>(std::max(0, r.ByteLength)));
     std::size_t at = static_cast<std::size_t>(std::max(0, r.StartOffset));
+    // The line number, zero-padded to the width of the largest, counted up
+    // in place as decimal text.
+    std::string number(static_cast<std::size_t>(std::max(1, digits)), '0');
     for (long line = 1; at < end; ++line) {
       const std::size_t stop = LineEndFrom(code, at);
-      const std::string number = std::to_string(line);
+      std::size_t d = number.size();
+      while (d > 0 && number[d - 1] == '9') number[--d] = '0';
+      if (d == 0)
+        number.insert(number.begin(), '1');
+      else
+        ++number[d - 1];
       listing += m;
-      if (number.size() < static_cast<std::size_t>(digits)) listing.append(static_cast<std::size_t>(digits) - number.size(), '0');
       listing += number;
       listing += ": ";
       listing.append(code, at, stop - at);

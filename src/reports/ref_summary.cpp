@@ -54,7 +54,7 @@ std::string ScopeWords(const App& app, const Project& project, bool is_project, 
   return IsVb3(project) ? Vb3Words(words) : words;
 }
 
-std::string KindName(const App& app, int scope, int row) {
+const std::string& KindName(const App& app, int scope, int row) {
   return scope < kLocal ? app.vocabulary.ItemKindNames[static_cast<std::size_t>(row)]
                         : app.vocabulary.LocalKindNames[static_cast<std::size_t>(row)];
 }
@@ -200,7 +200,8 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
         Row& r = built.emplace_back();
         any = true;
         if (kind != 0) ++producers;
-        r.cells[0] = ScopeWords(app, project, is_project, kind, scope, row) + KindName(app, scope, row);
+        r.cells[0] = ScopeWords(app, project, is_project, kind, scope, row);
+        r.cells[0] += KindName(app, scope, row);
         const bool percentages = scope < kLocal ? row != kEventProcRow : row <= 3;
         SummaryCells(referenced, unreferenced, percentages, r.cells[1], r.cells[2]);
         for (int c = 0; c < 3; ++c) widths[c] = std::max(widths[c], r.cells[c].size());
@@ -220,8 +221,11 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   std::string underline;
   text += o.MarginText;
   for (int c = 0; c < 3; ++c) {
-    text += LeftAligned(headings[c], widths[c]);
-    underline += LeftAligned(std::string(widths[c] - 2, '='), widths[c]);
+    const std::string_view heading = headings[c];
+    text += heading;
+    text.append(widths[c] > heading.size() ? widths[c] - heading.size() : 0, ' ');
+    underline.append(widths[c] - 2, '=');
+    underline.append(2, ' ');
   }
   text += CrLf + o.MarginText + underline + CrLf;
 
@@ -265,10 +269,14 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
 
 namespace {
 
+// An entry of a list: a name the tables or the report's name memo keep
+// (Kept), or one made for the list (Own).
 struct Entry {
-  std::string Text;
+  const std::string* Kept = nullptr;
+  std::string Own;
   int File = 0;
   int Procedure = 0;
+  std::string_view Text() const { return Kept ? std::string_view(*Kept) : std::string_view(Own); }
 };
 
 // One group of the details: a table's items of one scope and file kind.
@@ -338,9 +346,11 @@ class DetailWriter {
   }
 
  private:
+  // The text not yet written; the section ends with it.
   std::string Result() {
     if (!any_list_) return "";
-    return title_written_ ? text_ : title_ + text_;
+    if (!title_written_) text_.insert(0, title_);
+    return std::move(text_);
   }
 
   bool FileWanted(int file) const {
@@ -364,8 +374,37 @@ class DetailWriter {
     return prefix;
   }
 
-  void Add(std::vector<Entry>& list, std::string text, int file, int procedure) {
-    list.push_back({Prefix(file, procedure) + text, file, procedure});
+  // Visits the procedures the details cover that may belong to files of the
+  // kind, in table order. For the whole project they are sorted by kind once,
+  // so that each group does not walk every procedure of the project.
+  template <class Visit>
+  void Procedures(int kind, Visit visit) {
+    if (!is_project_ || procedure_mode_) {
+      ForEachProcedure(t_, file_index_, procedure_index_, visit);
+      return;
+    }
+    if (!by_kind_ready_) {
+      for (int p = 1; p < static_cast<int>(t_.ProcedureTable.size()); ++p) {
+        const int file = t_.ProcedureTable[static_cast<std::size_t>(p)].File;
+        if (FileWanted(file)) by_kind_[static_cast<std::size_t>(CodeFileKind(project_, file))].push_back(p);
+      }
+      by_kind_ready_ = true;
+    }
+    if (kind < 0 || kind >= static_cast<int>(by_kind_.size())) return;
+    for (int p : by_kind_[static_cast<std::size_t>(kind)]) visit(p);
+  }
+
+  // Adds a name that outlives the list.
+  void Add(std::vector<Entry>& list, const std::string& kept, int file, int procedure) {
+    std::string prefix = Prefix(file, procedure);
+    if (prefix.empty())
+      list.push_back({&kept, {}, file, procedure});
+    else
+      list.push_back({nullptr, prefix + kept, file, procedure});
+  }
+  void AddOwn(std::vector<Entry>& list, std::string text, int file, int procedure) {
+    text.insert(0, Prefix(file, procedure));
+    list.push_back({nullptr, std::move(text), file, procedure});
   }
 
   void Group(const GroupSpec& group, int scope, int kind) {
@@ -373,15 +412,15 @@ class DetailWriter {
     const bool want_ref = (code & 1) != 0, want_unref = (code & 2) != 0;
     if (!want_ref && !want_unref) return;
     std::vector<Entry> referenced, unreferenced;
-    auto place = [&](bool is_referenced, std::string text, int file, int procedure) {
-      if (is_referenced && want_ref) Add(referenced, std::move(text), file, procedure);
-      if (!is_referenced && want_unref) Add(unreferenced, std::move(text), file, procedure);
+    auto place = [&](bool is_referenced, const std::string& kept, int file, int procedure) {
+      if (is_referenced && want_ref) Add(referenced, kept, file, procedure);
+      if (!is_referenced && want_unref) Add(unreferenced, kept, file, procedure);
     };
     auto module_items = [&](const auto& table, const PerFileIndex& per_file, int item_kind) {
       ForEachItem(table.size(), per_file, file_index_, [&](int k) {
         const auto& r = table[static_cast<std::size_t>(k)];
         if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope) return;
-        place(r.RefCount != 0, ConstructName(o_, project_, t_, item_kind, k), r.File, 0);
+        place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, item_kind, k), r.File, 0);
       });
     };
     bool counted_words = true;
@@ -396,18 +435,21 @@ class DetailWriter {
       case GroupTable::PropertyProcs:
       case GroupTable::GeneralProcs:
         counted_words = group.table != GroupTable::EventProcs;
-        ForEachProcedure(t_, file_index_, 0, [&](int p) {
+        Procedures(kind, [&](int p) {
           const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(p)];
           if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope ||
               ProcedureRow(r.Kind) != group.row)
             return;
-          std::string name = ConstructName(o_, project_, t_, kindProcedure, p);
-          if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0)
-            name += "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")";
-          if (group.table == GroupTable::EventProcs) {
-            if (want_ref) Add(referenced, std::move(name), r.File, 0);
+          const std::string& name = out_.Names().Name(o_, project_, t_, kindProcedure, p);
+          if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0) {
+            const bool live = ProcedureIsLive(t_, p);
+            if (live ? want_ref : want_unref)
+              AddOwn(live ? referenced : unreferenced,
+                     name + "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")", r.File, 0);
+          } else if (group.table == GroupTable::EventProcs) {
+            if (want_ref) Add(referenced, name, r.File, 0);
           } else {
-            place(ProcedureIsLive(t_, p), std::move(name), r.File, 0);
+            place(ProcedureIsLive(t_, p), name, r.File, 0);
           }
         });
         break;
@@ -423,7 +465,7 @@ class DetailWriter {
 
   template <class Place>
   void LocalGroup(const GroupSpec& group, int kind, Place& place, bool want_ref, std::vector<Entry>& referenced) {
-    ForEachProcedure(t_, file_index_, procedure_index_, [&](int p) {
+    Procedures(kind, [&](int p) {
       const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
       if (!FileWanted(proc.File) || CodeFileKind(project_, proc.File) != kind) return;
       if (p >= static_cast<int>(t_.ProcedureLocalRanges.size())) return;
@@ -437,12 +479,12 @@ class DetailWriter {
       switch (group.table) {
         case GroupTable::LocalConstants:
           each(t_.LocalConstantTable, lrConstants, [&](const ConstantRecord& r, int k) {
-            place(r.RefCount != 0, ConstructName(o_, project_, t_, kindLocalConstant, k), file, p);
+            place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalConstant, k), file, p);
           });
           break;
         case GroupTable::LocalVariables:
           each(t_.LocalVariableTable, lrVariables, [&](const VariableRecord& r, int k) {
-            place(r.RefCount != 0, ConstructName(o_, project_, t_, kindLocalVariable, k), file, p);
+            place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalVariable, k), file, p);
           });
           break;
         case GroupTable::Labels:
@@ -454,7 +496,7 @@ class DetailWriter {
           const bool unused_count = proc.Kind != procEvent && ProcedureIsLive(t_, p);
           each(t_.ArgumentTable, lrArguments, [&](const ArgumentRecord& r, int k) {
             if (r.RefCount != 0 || unused_count)
-              place(r.RefCount != 0, ConstructName(o_, project_, t_, kindArgument, k), file, p);
+              place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindArgument, k), file, p);
           });
           break;
         }
@@ -506,7 +548,7 @@ class DetailWriter {
       text_ += UnderlineTitle(o_, title);
 
     std::size_t longest = 0;
-    for (const Entry& e : entries) longest = std::max(longest, e.Text.size());
+    for (const Entry& e : entries) longest = std::max(longest, e.Text().size());
     const std::size_t w = longest + 1;
     const std::size_t per_line = std::max<std::size_t>(1, static_cast<std::size_t>(UsableWidth(o_)) / w);
     std::string line;
@@ -559,7 +601,7 @@ class DetailWriter {
         }
       }
       if (joined) {
-        AppendLeftAligned(line, e.Text, w);
+        AppendLeftAligned(line, e.Text(), w);
         end_line();
         continue;
       }
@@ -567,7 +609,7 @@ class DetailWriter {
         line = o_.MarginText + indent_;
         open = true;
       }
-      AppendLeftAligned(line, e.Text, w);
+      AppendLeftAligned(line, e.Text(), w);
       if (++on_line == per_line) end_line();
     }
     end_line();
@@ -584,6 +626,8 @@ class DetailWriter {
   bool is_project_ = true, procedure_mode_ = false;
   std::string indent_, title_, text_;
   bool title_written_ = false, any_list_ = false;
+  std::array<std::vector<int>, KindModule + 1> by_kind_;  // the project's procedures by file kind
+  bool by_kind_ready_ = false;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/staged_file.h"
+#include "reports/item_names.h"
 
 namespace tlx {
 
@@ -36,11 +37,14 @@ class ReportOutput {
   int Error() const { return error_; }  // the errno of the first failure
   std::int64_t Written() const { return written_; }
   std::FILE* file() const { return file_; }
+  // The item names this report has worked out so far.
+  ItemNameMemo& Names() { return names_; }
 
  private:
   std::FILE* file_;
   int error_ = 0;
   std::int64_t written_ = 0;
+  ItemNameMemo names_;
 };
 
 }  // namespace tlx

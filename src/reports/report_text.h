@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tlx {
 
@@ -12,7 +13,7 @@ inline std::string LeftAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 // Appends text to out, filled with blanks to width, without a copy between.
-inline void AppendLeftAligned(std::string& out, const std::string& text, std::size_t width) {
+inline void AppendLeftAligned(std::string& out, std::string_view text, std::size_t width) {
   out += text;
   if (text.size() < width) out.append(width - text.size(), ' ');
 }
