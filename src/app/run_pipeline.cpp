@@ -124,22 +124,18 @@ void UnattendedSequence(App& app, Host& host, const Project& project, const Name
     else
       app.RunFailed = true;
   }
-  if (!app.command_line.ExportJson.empty())
-    Timed(app, "ExportJson", [&] {
-      if (NotASourceFile(host, project, app.command_line.ExportJson, "export") &&
-          ExportAnalysisJson(app, host, project, tables, app.command_line.ExportJson))
-        app.ExportWritten = true;
+  // An export the command line asked for, never over a file of the project.
+  auto export_to = [&](const char* pass, const std::string& path, bool& written, auto write) {
+    if (path.empty()) return;
+    Timed(app, pass, [&] {
+      if (NotASourceFile(host, project, path, "export") && write(app, host, project, tables, path))
+        written = true;
       else
         app.RunFailed = true;
     });
-  if (!app.command_line.ExportSarif.empty())
-    Timed(app, "ExportSarif", [&] {
-      if (NotASourceFile(host, project, app.command_line.ExportSarif, "export") &&
-          ExportAnalysisSarif(app, host, project, tables, app.command_line.ExportSarif))
-        app.SarifWritten = true;
-      else
-        app.RunFailed = true;
-    });
+  };
+  export_to("ExportJson", app.command_line.ExportJson, app.ExportWritten, ExportAnalysisJson);
+  export_to("ExportSarif", app.command_line.ExportSarif, app.SarifWritten, ExportAnalysisSarif);
   if (app.AbortFlag || !(mode & 2)) return;
   if (!ValidatePath(app, host, plan.NewProjectPath, true) ||
       !CheckNewProjectDir(app, host, project, plan.NewProjectPath)) {
