@@ -51,6 +51,26 @@ struct FileRequest {
   bool Save = false;
 };
 
+// The question about one unreferenced item whose handling is set to
+// "Interactive" (the "Decision Time!" dialog). Choices are UnrefActionCode
+// values: 0 Ignore, 1 Leave and Mark, 2 Comment Out (not for labels),
+// 3 Remove, 5 Comment Code, Leave Declared (procedures only).
+struct UnreferencedQuestion {
+  std::string ItemLine;     // "Item: " and the item's name
+  std::string WhereLine;    // "Private Constant  in File Form1.frm"
+  bool ForLabel = false;    // no Comment Out choice
+  bool ForProcedure = false;  // the Comment Code choice; no "ALL" box
+  int Selected = 0;         // the choice selected when the dialog opens
+  bool NoBeep = false;      // the state of the "Don't Beep" box
+};
+struct UnreferencedAnswer {
+  bool Cancelled = true;    // Cancel: the item stays as it is
+  int Action = 0;
+  bool ThisType = false;    // apply to every further item of this kind, scope and file column
+  bool All = false;         // apply to every further item
+  bool NoBeep = false;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -66,6 +86,10 @@ class Host {
   // failures and warnings of a run that asks nothing (NoStop). The console
   // writes it on standard error; by default it is a line of the project list.
   virtual void Notice(const std::string& text) { AddProjectListLine(text); }
+
+  // Asks what to do with an unreferenced item. A host that cannot ask (an
+  // unattended run) answers Cancel, which leaves the item unchanged.
+  virtual UnreferencedAnswer AskUnreferenced(const UnreferencedQuestion& question) { return {}; }
 
   // Status window.
   virtual void SetStatus(StatusField field, const std::string& text) = 0;

@@ -1,0 +1,70 @@
+// What happens to a line of code that declares an unreferenced item.
+//
+// For every line the rewrite driver copies, DecideLine looks up the item
+// the line declares (its LineInfo), and when the item is unreferenced takes
+// the action the run's action table gives for its kind, scope and file
+// column: nothing, a mark, commenting out, removal, a question to the
+// person, or, for procedures, commenting out the body while the
+// declaration stays. A line that declares several items is split into one
+// declaration per line (one_per_line.h) and each piece is decided alone.
+//
+// The question ("Decision Time!") goes through the Host; its answers can be
+// remembered for the rest of the run (for the procedure or type asked
+// about, for every item of that kind, or for every item). A host that asks
+// nothing (an unattended run) leaves the item unchanged, and the run counts
+// it so that the person is told.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "app/host.h"
+#include "app/options.h"
+#include "extract/name_tables.h"
+#include "project/project.h"
+#include "rewrite/code_generation.h"
+
+namespace tlx {
+
+// The decisions of one rewrite run: its copy of the UnrefAction settings
+// (which "this type" answers change) and the remembered answers.
+struct DecisionRun {
+  ItemGrid Actions;
+  std::int32_t AskedProcedure = 0;  // the procedure asked about last, and the answer
+  int ProcedureAnswer = 0;
+  std::int32_t AskedTypeDef = 0;    // the type definition asked about last, and the answer
+  int TypeDefAnswer = 0;
+  int AllAnswer = -1;               // the answer for every further question; -1 none
+  bool NoBeep = false;
+  int Unanswered = 0;               // questions the host did not answer (item left unchanged)
+};
+
+// Where a line stands, as the rewrite driver knows it.
+struct LinePlace {
+  bool BeforeBody = false;  // a procedure line before its BodyOffset (comment block, declaration)
+  bool LastLine = false;    // the procedure's last line
+  bool Continued = false;   // the line ends with " _"; logical then holds the joined line
+};
+
+struct LineDecision {
+  int Action = actIgnore;   // what was applied (also recorded in LineInfo::Action)
+  bool Dropped = false;     // nothing of the line is written
+  bool UseLogical = false;  // the joined logical line was decided; it replaces the physical lines
+  bool Changed = false;     // Text differs from the line
+  std::string Text;         // the line to write, without its line end; pieces of a split line
+                            // are joined with CRLF
+};
+
+// The action the run's table gives an item of row and scope in the file
+// column (0 All, or the file kind when its Override is set).
+int TableAction(const DecisionRun& run, int row, int scope, int column);
+
+// Decides one physical line (and its logical line when it is continued).
+// file is the entry index, column the file's action column.
+LineDecision DecideLine(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run,
+                        int file, int column, LineInfo& info, std::string_view line, std::string_view logical,
+                        const LinePlace& place);
+
+}  // namespace tlx
