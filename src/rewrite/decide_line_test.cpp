@@ -276,6 +276,8 @@ TEST_F(DecideLineTest, LinesOfSeveralItemsAreSplitWhereAnItemIsHandled) {
       {main, actRemove, "  Dim n: Dim i", "  Dim n"},
       {main, actRemove, "Retry: Dim i", "<dropped>"},
       {main, actRemove, "Done: Dim i", "Done:"},
+      {main, actRemove, "  Done: Dim i, n ' note", "  Done:        ' note\r\n  Dim n"},
+      {main, actLeaveAndMark, "Retry: Dim n", "Retry: 'TLX NR\r\nDim n"},
       {main, actRemove, "100 Dim i, n", "100\r\n    Dim n"},
       {main, actRemove, "  Dim n, w", "  Dim n, w"},  // w is Init's local: nothing here declares it
       {main, actRemove, "Foo: Dim i", "Foo: Dim i"},  // is Foo a statement or a label? left alone

@@ -155,6 +155,7 @@ int OnePerLine(std::string_view line, bool remove_comments, std::vector<LinePiec
       piece.Text = indent + std::string(statement);
       piece.Lead = lead;
       piece.FirstStatement = first_statement;
+      piece.LoneWord = number.empty() && statement.find_first_of(" \t") == std::string_view::npos;
       pieces.push_back(std::move(piece));
       continue;
     }
