@@ -234,7 +234,7 @@ bool EndsWithContinuation(std::string_view text) {
 
 // The text the action works on: the logical line of a continued line.
 std::string_view Target(Context& c, int action, LineDecision& d) {
-  if (action == actIgnore || !c.place.Continued) return c.line;
+  if (action == actIgnore || !c.place.Continued || c.logical.empty()) return c.line;
   d.UseLogical = true;
   d.Text = c.logical;
   return c.logical;
@@ -462,7 +462,8 @@ std::pair<int, std::int32_t> ClassifyPiece(Context& c, std::int32_t procedure, c
 // A line that declares several items: each piece decided on its own.
 int DecidePieces(Context& c, std::int32_t procedure, LineDecision& d) {
   const std::string& mark = c.app.options.MarkingString;
-  const std::string_view text = c.place.Continued ? c.logical : c.line;
+  const bool use_logical = c.place.Continued && !c.logical.empty();
+  const std::string_view text = use_logical ? c.logical : c.line;
   std::vector<LinePiece> pieces;
   if (OnePerLine(text, c.app.options.RemoveComments != 0, pieces) == 0) return actIgnore;
   for (const LinePiece& piece : pieces)
@@ -495,7 +496,7 @@ int DecidePieces(Context& c, std::int32_t procedure, LineDecision& d) {
     changed = true;
   }
   if (!changed) return actIgnore;
-  if (c.place.Continued) d.UseLogical = true;
+  d.UseLogical = use_logical;
   JoinPieces(pieces, dropped, d);
   return taken;
 }

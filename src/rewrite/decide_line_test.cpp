@@ -192,6 +192,10 @@ TEST_F(DecideLineTest, AContinuedLineIsDecidedOnItsLogicalLine) {
   d = Decide(kindConstant, used, 0, "Private Const USED _", place, "Private Const USED = 1");
   EXPECT_FALSE(d.UseLogical);
   EXPECT_EQ(d.Text, "Private Const USED _");
+  // Without a logical line the physical line is decided.
+  d = Decide(kindConstant, maxlen, 0, "Private Const MAXLEN = 80", place, "");
+  EXPECT_FALSE(d.UseLogical);
+  EXPECT_EQ(d.Text, "Private Const MAXLEN = 80 'TLX NR");
 }
 
 TEST_F(DecideLineTest, ServerModeKeepsPublicVariablesOfClasses) {
