@@ -71,6 +71,9 @@ TEST(OnePerLine, TellsWhichPiecesDeclareAndWhereTheirLineNumberEnds) {
   ASSERT_EQ(OnePerLine("Retry: DoEvents ' again", false, pieces), 2);
   EXPECT_TRUE(pieces[0].LoneWord && pieces[1].LoneWord);
   EXPECT_EQ(pieces[0].Text, "Retry        ' again");
+  ASSERT_EQ(OnePerLine("  100 : Dim a", false, pieces), 2);
+  EXPECT_EQ(pieces[0].Text, "  100");
+  EXPECT_EQ(pieces[0].Lead, 5u);
 }
 
 TEST(OnePerLine, AThousandItemsOnOneLine) {
