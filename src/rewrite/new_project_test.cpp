@@ -274,6 +274,40 @@ TEST_F(NewProjectTest, VersionCommentsStamp) {
   }
 }
 
+// Wherever the project file points, the copy stays in the new project
+// directory: files outside the project's directory go to its top, and only
+// subdirectories of the project's directory are made again.
+TEST_F(NewProjectTest, OutputPathsStayInTheNewDirectory) {
+  const std::string path = MakeProject(
+      {{"proj/P.vbp", "Type=Exe\r\nModule=C; ..\\common\\C.bas\r\nModule=A; " + dir / "src/abs/A.bas" +
+                          "\r\nModule=D; Sub\\..\\sub\\Deeper\\D.bas\r\nModule=B; B.bas\r\n"},
+       {"common/C.bas", ModuleText("C")},
+       {"abs/A.bas", ModuleText("A")},
+       {"proj/sub/deeper/D.bas", ModuleText("D")},
+       {"proj/B.bas", "\xFC binary module"}});
+  app.options.RecreateDirTree = 1;
+  Prepare(path);
+  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+  struct Expected {
+    const char* output;
+    const char* text;
+    bool unanalysed;
+  };
+  // Entries by name: A, B, C, D.
+  const Expected expected[] = {
+      {"A.bas", "A.bas", false}, {"B.bas", "B.bas", true}, {"C.bas", "C.bas", false},
+      {"sub/deeper/D.bas", "sub\\deeper\\D.bas", false}};
+  ASSERT_EQ(project.EntryCount, 4);
+  for (int e = 1; e <= 4; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(gen.NewFileList[e].OutputPath, out + expected[e - 1].output);
+    EXPECT_EQ(gen.NewFileList[e].ProjectText, expected[e - 1].text);
+    EXPECT_EQ(gen.NewFileList[e].CopiedUnanalysed, expected[e - 1].unanalysed);
+    EXPECT_TRUE(test::HasLine(Written(), std::string("Module=") + "ABCD"[e - 1] + "; " + expected[e - 1].text));
+  }
+  EXPECT_TRUE(fs::is_directory(out + "sub/deeper"));
+}
+
 // A generated module named like a file of the project gets a digit in
 // place of the last character of its file name and module name.
 TEST_F(NewProjectTest, GeneratedModuleNamesAvoidTheProjectsFiles) {
