@@ -762,7 +762,8 @@ std::string NewProjectWriter::ComposeProjectFile() {
       case Role::Entry: {
         const ProjectFile& entry = p_.Entries[role.Index];
         if (!kept_[n]) break;
-        out += (entry.Kind == KindCustomControl ? line : EntryLine(entry, gen_.NewFileList[role.Index])) + CrLf;
+        const bool code = entry.Kind >= KindForm && entry.Kind <= KindModule;
+        out += (code ? EntryLine(entry, gen_.NewFileList[role.Index]) : line) + CrLf;
         break;
       }
       case Role::Object:
@@ -780,6 +781,8 @@ std::string NewProjectWriter::ComposeProjectFile() {
 }
 
 bool NewProjectWriter::Run() {
+  if (rewrite_ && gen_.NewFileList.size() != static_cast<size_t>(p_.EntryCount) + 1)
+    return Refuse("The new project file of " + p_.Spec.Path + " cannot be written again before it was written once.");
   if (!ReadSourceLines()) return false;
   GiveRoles();
   if (!rewrite_) {
