@@ -82,8 +82,9 @@ class NewProjectTest : public test::WholeAnalysisFixture {
   // holds every part given.
   void ExpectRefused(const std::vector<std::string>& parts) {
     app.options.NoStop = 1;
+    const bool existed = fs::exists(fs::symlink_status(gen.NewProjectPath));
     EXPECT_FALSE(CreateNP(app, host, project, tables, gen, false));
-    EXPECT_FALSE(fs::exists(gen.NewProjectPath));
+    EXPECT_EQ(fs::exists(fs::symlink_status(gen.NewProjectPath)), existed);
     EXPECT_TRUE(gen.Written.empty());
     ASSERT_EQ(host.notices.size(), 1u);
     for (const std::string& part : parts) EXPECT_NE(host.notices[0].find(part), std::string::npos) << host.notices[0];
@@ -358,8 +359,9 @@ TEST_F(NewProjectTest, FormWithCompanionIsNotRenamed) {
 // The copy never goes into a directory of the sources, through a link, or
 // over a file of the project.
 TEST_F(NewProjectTest, RefusesPlacesOfTheSources) {
+  const std::string vbp = "Type=Exe\r\nForm=ui\\A.frm\r\nModule=B; ..\\out\\ui\\B.bas\r\n";
   const std::string path =
-      MakeProject({{"proj/P.vbp", "Type=Exe\r\nForm=ui\\A.frm\r\nModule=B; ..\\out\\ui\\B.bas\r\n"},
+      MakeProject({{"proj/P.vbp", vbp},
                    {"proj/ui/A.frm", "VERSION 5.00\r\nBegin VB.Form A\r\nEnd\r\nAttribute VB_Name = \"A\"\r\n"},
                    {"out/ui/B.bas", ModuleText("B")}});
   struct Case {
@@ -410,15 +412,19 @@ TEST_F(NewProjectTest, RefusesPlacesOfTheSources) {
     gen.NewProjectPath = new_dir + "P.vbp";
     gen.NewExePath = dir / "exe/P.exe";
     host.notices.clear();
-    app.options.NoStop = 1;
-    EXPECT_FALSE(CreateNP(app, host, project, tables, gen, false));
-    EXPECT_TRUE(gen.Written.empty());
-    ASSERT_EQ(host.notices.size(), 1u);
-    for (const std::string& part : c.said) EXPECT_NE(host.notices[0].find(part), std::string::npos) << host.notices[0];
+    ExpectRefused(c.said);
   }
+  // A new project file outside the new project directory.
+  gen = CodeGeneration{};
+  gen.NewProjectPath = dir / "out/../P.vbp";
+  app.options.Dirs[DirNewProject] = out;
+  app.options.RecreateDirTree = 0;
+  host.notices.clear();
+  ExpectRefused({gen.NewProjectPath, "does not lie in the new project directory " + StripBackslash(out)});
+
   EXPECT_EQ(test::ReadFile(dir / "victim"), "keep");
   EXPECT_FALSE(fs::exists(dir / "elsewhere"));
-  EXPECT_TRUE(fs::is_regular_file(src + "/proj/P.vbp"));
+  EXPECT_EQ(test::ReadFile(src + "/proj/P.vbp"), vbp);
 }
 
 // A write that fails leaves no file and says which path and why: with
