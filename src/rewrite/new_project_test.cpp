@@ -309,6 +309,19 @@ TEST_F(NewProjectTest, OutputPathsStayInTheNewDirectory) {
   EXPECT_TRUE(fs::is_directory(out + "sub/deeper"));
 }
 
+// Lines are told apart as the project reader counts them (CR, LF and CR LF
+// end a line, Ctrl-Z ends the file); the settings the project lacked come
+// before its first setting line.
+TEST_F(NewProjectTest, LineEndsAndInsertedSettings) {
+  const std::string path =
+      MakeProject({{"P.vbp", "Type=Exe\rModule=M; m.BAS\r\n\nName=\"P\"\n\x1aReference=ignored\r\n"},
+                   {"M.bas", ModuleText("M")}});
+  Prepare(path);
+  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+  EXPECT_EQ(Written(), "Type=Exe\r\nModule=M; M.bas\r\n\r\nExeName32=\"P.exe\"\r\nPath32=\"" + dir / "exe" +
+                           "\"\r\nName=\"P\"\r\nVersionComments=\" Trimlex Pro Version\"\r\n");
+}
+
 // A generated module named like a file of the project gets a digit in
 // place of the last character of its file name and module name.
 TEST_F(NewProjectTest, GeneratedModuleNamesAvoidTheProjectsFiles) {
