@@ -322,6 +322,38 @@ TEST_F(NewProjectTest, LineEndsAndInsertedSettings) {
                            "\"\r\nName=\"P\"\r\nVersionComments=\" Trimlex Pro Version\"\r\n");
 }
 
+// A designer file (a data report) named on a "Designer" line is copied as
+// it is with its companion, and the line names the copy.
+TEST_F(NewProjectTest, DesignerFilesAreCopied) {
+  const std::string path = MakeProject({{"P.vbp", "Type=Exe\r\nModule=M; M.bas\r\nDesigner=Reports\\rptSales.Dsr\r\n"
+                                                  "Designer=Missing.Dsr\r\nName=\"P\"\r\n"},
+                                        {"M.bas", ModuleText("M")},
+                                        {"reports/rptSales.Dsr", "VERSION 5.00\r\nBegin {78E93846} rptSales\r\n"},
+                                        {"reports/RPTSALES.DSX", std::string("\0\1dsx", 5)}});
+  Prepare(path);
+  struct Case {
+    int recreate;
+    std::string copy, line;
+  };
+  const Case cases[] = {{0, "rptSales.Dsr", "Designer=rptSales.Dsr"},
+                        {1, "reports/rptSales.Dsr", "Designer=reports\\rptSales.Dsr"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recreate);
+    app.options.RecreateDirTree = c.recreate;
+    gen.Written.clear();
+    ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+    const std::string copy = out + c.copy;
+    EXPECT_EQ(test::ReadFile(copy), test::ReadFile(dir / "src/reports/rptSales.Dsr"));
+    EXPECT_EQ(test::ReadFile(ParentPath(copy, 0) + "RPTSALES.DSX"), std::string("\0\1dsx", 5));
+    EXPECT_EQ(gen.Written, (std::vector<std::string>{copy, ParentPath(copy, 0) + "RPTSALES.DSX", gen.NewProjectPath}));
+    EXPECT_TRUE(test::HasLine(Written(), c.line));
+    EXPECT_TRUE(test::HasLine(Written(), "Designer=Missing.Dsr"));
+    // The re-write call names the copy again.
+    ASSERT_TRUE(CreateNP(app, host, project, tables, gen, true));
+    EXPECT_TRUE(test::HasLine(Written(), c.line));
+  }
+}
+
 // A generated module named like a file of the project gets a digit in
 // place of the last character of its file name and module name.
 TEST_F(NewProjectTest, GeneratedModuleNamesAvoidTheProjectsFiles) {
