@@ -3,8 +3,8 @@
 // modules, and every refusal that keeps the copy away from the sources.
 //
 // The reviewed copies are tests/fixtures/newproject/*.golden, byte for
-// byte, with the fixture's directory written as $SOURCE and the output
-// directory as $OUT. After a deliberate change, run with
+// byte, with the fixtures' directory written as $FIXTURES, the output
+// directory as $OUT and the test's temporary directory as $TEMP. After a deliberate change, run with
 // TLX_UPDATE_GOLDEN=1 and review the difference before committing it.
 #include "rewrite/new_project.h"
 
@@ -60,8 +60,8 @@ class NewProjectTest : public test::WholeAnalysisFixture {
 
   std::string Written() { return test::ReadFile(gen.NewProjectPath); }
 
-  void ExpectGolden(const std::string& source_dir, const std::string& golden_name) {
-    std::string text = Replaced(Written(), source_dir, "$SOURCE");
+  void ExpectGolden(const std::string& golden_name) {
+    std::string text = Replaced(Written(), test::SourcePath("tests/fixtures/newproject"), "$FIXTURES");
     text = Replaced(text, StripBackslash(out), "$OUT");
     text = Replaced(text, dir.path(), "$TEMP");
     const std::string golden_path = test::SourcePath("tests/fixtures/newproject/" + golden_name);
@@ -103,7 +103,7 @@ TEST_F(NewProjectTest, Vb6ProjectWithSubdirectoriesAndRemovedModule) {
   app.options.QueryRemove = 0;
   Prepare(source + "/Proj.vbp");
   ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
-  ExpectGolden(source, "Proj.vbp.golden");
+  ExpectGolden("Proj.vbp.golden");
   EXPECT_TRUE(host.messages.empty());
 
   // Entries: frmMain, frmSub, clsThing, modDead, modUsed.
@@ -132,13 +132,25 @@ TEST_F(NewProjectTest, Vb6ProjectWithSubdirectoriesAndRemovedModule) {
   EXPECT_EQ(gen.Written.size(), 2u);
 }
 
-TEST_F(NewProjectTest, Vb3MakeFile) {
-  const std::string source = test::SourcePath("tests/fixtures/newproject/vb3");
-  app.options.RemoveFiles = 1;
-  app.options.QueryRemove = 0;
-  Prepare(source + "/PROJ.MAK", 3, 1);
-  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
-  ExpectGolden(source, "PROJ.MAK.golden");
+// ".mak" projects: VB3 names its files alone; a VB4 copy for 16 bits
+// writes the first settings set's executable and keeps the other set's.
+TEST_F(NewProjectTest, MakeFiles) {
+  struct Case {
+    const char* dir;
+    const char* file;
+    int target, set;
+  };
+  const Case cases[] = {{"vb3", "PROJ.MAK", 3, 1}, {"vb4", "PROJ4.MAK", 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string source = test::SourcePath("tests/fixtures/newproject/") + c.dir;
+    app.options.RemoveFiles = 1;
+    app.options.QueryRemove = 0;
+    gen = CodeGeneration{};
+    Prepare(source + "/" + c.file, c.target, c.set);
+    ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+    ExpectGolden(std::string(c.file) + ".golden");
+  }
 }
 
 // The removal question: asked once per line, never again by the re-write
