@@ -402,6 +402,21 @@ TEST_F(NewProjectTest, SameFileNameInTwoDirectories) {
   EXPECT_TRUE(test::HasLine(Written(), "Module=Util; Util.bas"));
 }
 
+TEST_F(NewProjectTest, NoFreeNameRefusesTheCopy) {
+  std::string vbp = "Type=Exe\r\nModule=Util; Util.bas\r\n";
+  std::vector<std::pair<std::string, std::string>> files = {{"proj/P.vbp", ""}, {"proj/Util.bas", ModuleText("Util")}};
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    const std::string name = std::string("Uti") + digit;
+    vbp += "Module=" + name + "; " + name + ".bas\r\n";
+    files.emplace_back("proj/" + name + ".bas", ModuleText(name));
+  }
+  vbp += "Module=Shared; ..\\common\\Util.bas\r\n";
+  files.emplace_back("common/Util.bas", ModuleText("Shared"));
+  files.front().second = vbp;
+  Prepare(MakeProject(files));
+  ExpectRefused({dir / "src/common/Util.bas", "no other name is free"});
+}
+
 TEST_F(NewProjectTest, FormWithCompanionIsNotRenamed) {
   const std::string form = "VERSION 5.00\r\nBegin VB.Form %s\r\n   Icon = \"Main.frx\":0000\r\nEnd\r\n"
                            "Attribute VB_Name = \"%s\"\r\n";
