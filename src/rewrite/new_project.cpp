@@ -208,7 +208,8 @@ struct Placed {
 class NewProjectWriter {
  public:
   NewProjectWriter(App& app, Host& host, Project& project, CodeGeneration& gen, bool rewrite)
-      : app_(app), host_(host), p_(project), gen_(gen), o_(app.options), rewrite_(rewrite) {}
+      : app_(app), host_(host), p_(project), gen_(gen), o_(app.options), rewrite_(rewrite),
+        prefix_(MachinePrefix(app)), resolver_(prefix_) {}
 
   bool Run();
 
@@ -237,6 +238,12 @@ class NewProjectWriter {
   std::string ReferenceLine(const LibraryRef& ref, const std::string& line) const;
   bool ForCopySet(int set) const { return gen_.TargetVersion == 6 || set == gen_.SettingsSet; }
   std::string NewExeDir() const { return StripBackslash(ParentPath(gen_.NewExePath, 0)); }
+  // The new executable's directory as the project file names it: by its
+  // Windows drive, short for the 16-bit versions.
+  std::string ExeDirText() const {
+    const std::string dir = WindowsPathOf(NewExeDir(), prefix_);
+    return gen_.TargetVersion <= 4 ? ShortPath(dir) : dir;
+  }
   std::string CompanionOf(int entry);
 
   App& app_;
@@ -251,6 +258,7 @@ class NewProjectWriter {
   std::vector<char> kept_;          // by line
   bool asked_ = false;              // a removal question was asked in this call
   SourcePlaces sources_;
+  WinePrefix prefix_;  // the Windows programs that load the copy see its paths through this prefix's drives
   WinPathResolver resolver_;
   std::vector<std::string> companions_;  // by entry; "" when none exists
   std::vector<char> companion_known_;
@@ -754,8 +762,7 @@ void NewProjectWriter::InsertSuppliedSettings(std::string& out) {
   if (path_supplied && !path_written && !path_inserted_ &&
       !EqualsNoCase(NewExeDir(), StripBackslash(gen_.NewProjectDir))) {
     path_inserted_ = true;
-    const std::string dir = gen_.TargetVersion <= 4 ? ShortPath(NewExeDir()) : NewExeDir();
-    out += "Path" + suffix + "=" + Quoted(dir) + CrLf;
+    out += "Path" + suffix + "=" + Quoted(ExeDirText()) + CrLf;
   }
 }
 
@@ -774,13 +781,14 @@ void NewProjectWriter::WriteSetting(std::string& out, size_t n, const std::strin
   if (key == kKeyExeName && ForCopySet(set)) {
     value = stored = Quoted(FileNamePart(gen_.NewExePath));
   } else if (key == kKeyPath && ForCopySet(set)) {
-    value = stored = Quoted(gen_.TargetVersion <= 4 ? ShortPath(NewExeDir()) : NewExeDir());
+    value = stored = Quoted(ExeDirText());
   } else if (key == kKeyResFile || key == kKeyCompatibleExe) {
     // A relative file is named from the source project's directory, so the
     // copy finds the same file.
     const std::string file = Unquote(value);
     const bool absolute = file.find(":\\") != std::string::npos || file.starts_with('\\') || file.starts_with('/');
-    if (!file.empty() && !absolute) value = stored = Quoted(resolver_.Resolve(file, p_.Spec.Dir));
+    if (!file.empty() && !absolute)
+      value = stored = Quoted(WindowsPathOf(resolver_.Resolve(file, p_.Spec.Dir), prefix_));
   } else if (key == kKeyVersionComments) {
     comments_written_ = true;
     const std::string stamp = StampText();

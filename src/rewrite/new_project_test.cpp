@@ -334,6 +334,24 @@ TEST_F(NewProjectTest, LineEndsAndInsertedSettings) {
                            "\"\r\nName=\"P\"\r\nVersionComments=\" Trimlex Pro Version\"\r\n");
 }
 
+// With a Wine prefix, the project file names the new executable's directory
+// the way VB sees it: by the drive that holds it.
+TEST_F(NewProjectTest, ExecutableDirectoryByItsWindowsDrive) {
+  const std::string prefix = dir / "wine";
+  fs::create_directories(prefix + "/drive_c/windows");
+  fs::create_directories(prefix + "/dosdevices");
+  fs::create_symlink("/", prefix + "/dosdevices/z:");
+  app.machine.WindowsDir = prefix + "/drive_c/windows";
+  const std::string path = MakeProject({{"P.vbp", "Type=Exe\r\nModule=M; M.bas\r\nExeName32=\"Old.exe\"\r\n"
+                                                  "Path32=\"C:\\Old\"\r\n"},
+                                        {"M.bas", ModuleText("M")}});
+  Prepare(path);
+  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+  std::string windows = "Z:" + (dir / "exe");
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  EXPECT_TRUE(test::HasLine(Written(), "Path32=\"" + windows + "\"")) << Written();
+}
+
 // A designer file (a data report) named on a "Designer" line is copied as
 // it is with its companion, and the line names the copy.
 TEST_F(NewProjectTest, DesignerFilesAreCopied) {
