@@ -36,8 +36,9 @@ for lines in "${sizes[@]}"; do
   # analysis took the median time, so one disturbed run does not decide it.
   for run in 1 2 3; do
     # Default options, fresh for each run: an unattended run saves its
-    # directories into the options file, and the next run must not inherit them.
-    : >"$work/bench$lines.ini"
+    # directories into the options file, and the next run must not inherit
+    # them. Each run writes the optimised copy over the one before.
+    printf '[General]\r\nCodeOverWritePrompt=No\r\n' >"$work/bench$lines.ini"
     TEMP=$tmp /usr/bin/time -f 'TIME %e %M' -o "$work/time$lines.$run" \
       "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" \
       --export-json "$work/items$lines.json" --export-sarif "$work/dead$lines.sarif" >"$work/out$lines" 2>"$work/err$lines.$run" || {

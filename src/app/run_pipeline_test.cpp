@@ -14,6 +14,7 @@
 #include "app/scripted_host.h"
 #include "app/vocabulary.h"
 #include "project/project_reader.h"
+#include "rewrite/code_generation.h"
 #include "project_fixture.h"
 #include "test_support.h"
 
@@ -161,6 +162,27 @@ TEST_F(RunPipelineTest, TheCopyOfAnUnattendedRun) {
                            "available in this version yet; the new project stays in " + dir.path() + "/new.";
   EXPECT_NE(std::find(host.project_list.begin(), host.project_list.end(), line), host.project_list.end());
   EXPECT_TRUE(FileExists(dir.path() + "/new/Sample.vbp"));
+}
+
+// Consolidation and substring matching are not applied by this version:
+// the copy is made without them, says so once, and names no module of
+// theirs in its project file; the options themselves stay as they were.
+TEST_F(RunPipelineTest, TheCopyLeavesOutWhatThisVersionCannotDo) {
+  LoadSample();
+  app.Unattended = true;
+  app.options.BatchMode = 2;
+  app.options.OneGlobal = app.options.StringMatching = 1;
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  EXPECT_EQ(app.options.OneGlobal, 1);
+  EXPECT_EQ(app.options.StringMatching, 1);
+  const std::string vbp = test::ReadFile(dir.path() + "/new/Sample.vbp");
+  EXPECT_EQ(vbp.find(CodeGeneration{}.GlobalModuleName), std::string::npos);
+  EXPECT_EQ(vbp.find(CodeGeneration{}.StringModuleName), std::string::npos);
+  EXPECT_NE(vbp.find("Module=modUtil"), std::string::npos);
+  const auto said = std::count_if(host.notices.begin(), host.notices.end(), [](const std::string& n) {
+    return n.find("OneGlobal") != std::string::npos && n.find("StringMatching") != std::string::npos;
+  });
+  EXPECT_EQ(said, 1);
 }
 
 // A batch's list of outcomes that no longer fits is cleared and the run

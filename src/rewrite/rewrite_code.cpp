@@ -322,7 +322,8 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
     SetComplete(app, host, FormatPercent(static_cast<double>(f) / std::max(project.CodeFileCount, 1)));
   }
   // Seam: the consolidated module is closed and reordered here.
-  if (run.Unanswered > 0)
+  // Interactively a question left unanswered is the person's Cancel.
+  if (run.Unanswered > 0 && app.Unattended)
     host.Notice(FormatThousands(run.Unanswered) + (run.Unanswered == 1 ? " unreferenced item" : " unreferenced items") +
                 " set to \"Interactive\" left unchanged: an unattended run asks no questions.");
   host.Pause(10);

@@ -218,6 +218,19 @@ TEST_F(RewriteTest, FailedAndRefusedWrites) {
     EXPECT_TRUE(entry.path().filename() == "A.bas" || entry.path().filename() == "link.bas") << entry.path();
 }
 
+// A host that asks nothing leaves an item set to "Interactive" as it is,
+// and the run says how many were left so, in one line.
+TEST_F(RewriteTest, UnansweredQuestionsLeaveItemsAndAreCounted) {
+  const std::string code = Crlf("Attribute VB_Name = \"A\"\nPrivate a As Long\nPrivate b As Long\n");
+  AnalyseFiles({{"A.bas", code}});
+  SetEveryAction(app.options, actInteractive);
+  app.Unattended = true;
+  ASSERT_TRUE(Rewrite());
+  EXPECT_EQ(Out("A.bas"), code);
+  ASSERT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(host.notices[0], "2 unreferenced items set to \"Interactive\" left unchanged: an unattended run asks no questions.");
+}
+
 // The abort flag stops the run between files; the person's Naming digits
 // come back.
 TEST_F(RewriteTest, AbortStopsBetweenFilesAndNamingComesBack) {
