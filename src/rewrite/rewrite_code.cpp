@@ -9,6 +9,8 @@
 // bytes of a line that no decision changes are the bytes of the source.
 #include "rewrite/rewrite_code.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -228,7 +230,8 @@ int ReadWhole(const std::string& path, std::string& data) {
 }
 
 // False, having said why, when path is not a place in the new project
-// directory that the copy may write to.
+// directory that the copy may write to: outside it, a file of the project,
+// or a link or special file that writing would go through.
 bool MayWrite(Host& host, const Project& project, const CodeGeneration& gen, const std::string& path) {
   const std::string normal = fs::path(path).lexically_normal().string();
   const std::string dir = AddBackslash(fs::path(gen.NewProjectDir).lexically_normal().string());
@@ -238,9 +241,18 @@ bool MayWrite(Host& host, const Project& project, const CodeGeneration& gen, con
     return false;
   }
   const std::string source = ProjectFileAt(project, path);
-  if (source.empty()) return true;
-  host.Notice("The copy would replace " + source + ", a file of the project: " + path + " was not written.");
-  return false;
+  if (!source.empty()) {
+    host.Notice("The copy would replace " + source + ", a file of the project: " + path + " was not written.");
+    return false;
+  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))) {
+    host.Notice(path + (S_ISLNK(st.st_mode) ? " is a symbolic link, which the copy does not follow"
+                                             : " is not a regular file") +
+                ": it was not written.");
+    return false;
+  }
+  return true;
 }
 
 bool Written(Host& host, CodeGeneration& gen, const std::string& path, int error) {

@@ -187,8 +187,9 @@ TEST_F(RewriteTest, BinaryFilesCopiedUnchangedAndEmptyPathsSkipped) {
 }
 
 // A copy that cannot be written says which file and why and stops; one
-// that would land on a source file of the project, or outside the new
-// project directory, is refused. Nothing half written is left.
+// that would land on a source file of the project, outside the new
+// project directory or through a link, is refused. Nothing half written
+// is left.
 TEST_F(RewriteTest, FailedAndRefusedWrites) {
   AnalyseFiles({{"A.bas", Crlf("Attribute VB_Name = \"A\"\nPublic a\n")}});
   struct Case {
@@ -198,9 +199,12 @@ TEST_F(RewriteTest, FailedAndRefusedWrites) {
       {dir / "out/A.bas", "Could not write " + dir / "out/A.bas" + ": Is a directory"},
       {dir / "src/A.bas", "would be written outside"},
       {dir / "out/link.bas", "a file of the project"},
+      {dir / "out/other.bas", dir / "out/other.bas is a symbolic link, which the copy does not follow"},
   };
   std::filesystem::create_directories(dir / "out/A.bas");  // a directory in the way
   std::filesystem::create_symlink(dir / "src/A.bas", dir / "out/link.bas");
+  test::WriteFile(dir / "elsewhere.bas", "kept");
+  std::filesystem::create_symlink(dir / "elsewhere.bas", dir / "out/other.bas");
   const std::string source = test::ReadFile(dir / "src/A.bas");
   for (const Case& c : cases) {
     host.notices.clear();
@@ -214,8 +218,9 @@ TEST_F(RewriteTest, FailedAndRefusedWrites) {
     EXPECT_TRUE(gen.Written.empty());
   }
   EXPECT_EQ(test::ReadFile(dir / "src/A.bas"), source);
+  EXPECT_EQ(test::ReadFile(dir / "elsewhere.bas"), "kept");
   for (const auto& entry : std::filesystem::directory_iterator(dir / "out"))
-    EXPECT_TRUE(entry.path().filename() == "A.bas" || entry.path().filename() == "link.bas") << entry.path();
+    EXPECT_TRUE(entry.path().filename() == "A.bas" || entry.is_symlink()) << entry.path();
 }
 
 // A host that asks nothing leaves an item set to "Interactive" as it is,
