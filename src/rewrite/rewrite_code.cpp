@@ -116,18 +116,24 @@ class FileRewrite {
     out_ += kLineEnd;
   }
 
-  // The logical line that starts at line i, and its last physical line:
-  // each " _" ending becomes one space; the first line's tabs become four
-  // spaces, the following lines are trimmed. A blank line ends the chain.
-  int Logical(int i, std::string& logical) const {
-    logical = TabsToSpaces(RightTrimmed(Line(i)), 4);
+  // The last physical line of the statement that line i starts: the lines
+  // that each continue the one before with " _". A blank line ends it.
+  int ChainEnd(int i) const {
     int last = i;
-    while (IsContinued(logical) && last < LineCount() && !TrimBlanks(Line(last + 1)).empty()) {
-      logical.pop_back();  // the "_"; the blank before it joins the lines
-      ++last;
-      logical += TrimBlanks(Line(last));
-    }
+    while (IsContinued(Line(last)) && last < LineCount() && !TrimBlanks(Line(last + 1)).empty()) ++last;
     return last;
+  }
+
+  // The logical line of lines i to last: each " _" ending becomes one
+  // space; the first line's tabs become four spaces, the following lines
+  // are trimmed.
+  std::string Logical(int i, int last) const {
+    std::string logical = TabsToSpaces(RightTrimmed(Line(i)), 4);
+    for (int k = i + 1; k <= last; ++k) {
+      logical.pop_back();  // the "_"; the blank before it joins the lines
+      logical += TrimBlanks(Line(k));
+    }
+    return logical;
   }
 
   LinePlace PlaceOf(int i, const LineInfo& li, bool continued) {
@@ -151,22 +157,21 @@ class FileRewrite {
     const Options& o = app_.options;
     const std::string_view raw = Line(i);
     const bool continued = IsContinued(raw);
+    // A line that continues a statement whose first line was kept goes with
+    // it as it is: deciding it alone could cut the statement in two.
+    const bool in_kept_statement = i <= kept_until_;
+    const int last = !continued ? i : in_kept_statement ? kept_until_ : ChainEnd(i);
     std::string logical;
-    int last = i;
-    if (continued) last = Logical(i, logical);
+    if (continued && !in_kept_statement) logical = Logical(i, last);
 
     std::string_view line = raw;
     int next = i + 1;
     if (o.RemoveComments) {
       const std::string_view code = StripComment(raw);
       if (code.size() < raw.size()) {
-        if (continued && IsContinued(raw.substr(code.size()))) {
-          // A comment that goes on over its continuation lines: all of it
-          // is one line.
-          next = last + 1;
-        } else if (continued) {
-          logical = std::string(RightTrimmed(StripComment(logical)));
-        }
+        // A comment that goes on over its continuation lines: all of it is
+        // one line.
+        if (continued) next = last + 1;
         line = RightTrimmed(code);
         if (TrimBlanks(line).empty()) return next;
       } else if (continued) {
@@ -178,13 +183,19 @@ class FileRewrite {
     // handling of debug statements; on the first body line of a kept
     // procedure its handling description and the assertion code.
 
-    LineInfo& li = info_[static_cast<std::size_t>(i)];
-    const LinePlace place = PlaceOf(i, li, continued && next == i + 1);
-    const LineDecision d = DecideLine(app_, host_, project_, tables_, run_, file_, column_, li, line,
-                                      place.Continued ? std::string_view(logical) : line, place);
-    if (d.UseLogical) next = last + 1;
-    if (d.Dropped) return next;
-    const std::string_view written = d.UseLogical || d.Changed ? std::string_view(d.Text) : line;
+    std::string_view written = line;
+    LineDecision d;
+    if (!in_kept_statement) {
+      LineInfo& li = info_[static_cast<std::size_t>(i)];
+      const LinePlace place = PlaceOf(i, li, continued && next == i + 1);
+      d = DecideLine(app_, host_, project_, tables_, run_, file_, column_, li, line,
+                     place.Continued ? std::string_view(logical) : line, place);
+      // A statement decided whole goes whole, written as one line or not at all.
+      if (place.Continued && (d.UseLogical || d.Dropped)) next = last + 1;
+      else if (place.Continued) kept_until_ = last;
+      if (d.Dropped) return next;
+      if (d.UseLogical || d.Changed) written = d.Text;
+    }
 
     // Seams: substring matching of the procedure lines that hold a literal;
     // the public declarations of a consolidated module; the output places
@@ -212,6 +223,7 @@ class FileRewrite {
   const std::vector<SourceLine> lines_;
   std::vector<LineInfo> info_;
   std::string out_;
+  int kept_until_ = 0;  // the last line of a continued statement kept as it is
   std::int32_t place_procedure_ = 0;
   int body_line_ = 0, last_line_ = 0;
 };
