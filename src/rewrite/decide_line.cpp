@@ -234,7 +234,7 @@ bool EndsWithContinuation(std::string_view text) {
 
 // The text the action works on: the logical line of a continued line.
 std::string_view Target(Context& c, int action, LineDecision& d) {
-  if (action == actIgnore || !c.place.Continued) return c.line;
+  if (action == actIgnore || !c.place.Continued || c.logical.empty()) return c.line;
   d.UseLogical = true;
   d.Text = c.logical;
   return c.logical;
@@ -444,8 +444,7 @@ const DecisionRun::NameIndex& ProcedureItems(Context& c, std::int32_t p) {
 // declares none or its name stands for items with different verdicts.
 std::pair<int, std::int32_t> ClassifyPiece(Context& c, std::int32_t procedure, const LinePiece& piece,
                                            Verdict& verdict) {
-  const bool label = !piece.Declares && piece.FirstStatement && piece.Lead == 0 &&
-                     TrimBlanks(piece.Text) == piece.Name;
+  const bool label = !piece.Declares && piece.FirstStatement && piece.LoneWord;
   if (!piece.Declares && !(label && procedure != 0)) return {0, 0};
   const DecisionRun::NameIndex& items = procedure != 0 ? ProcedureItems(c, procedure) : FileItems(c);
   std::pair<int, std::int32_t> found{0, 0};
@@ -463,7 +462,8 @@ std::pair<int, std::int32_t> ClassifyPiece(Context& c, std::int32_t procedure, c
 // A line that declares several items: each piece decided on its own.
 int DecidePieces(Context& c, std::int32_t procedure, LineDecision& d) {
   const std::string& mark = c.app.options.MarkingString;
-  const std::string_view text = c.place.Continued ? c.logical : c.line;
+  const bool use_logical = c.place.Continued && !c.logical.empty();
+  const std::string_view text = use_logical ? c.logical : c.line;
   std::vector<LinePiece> pieces;
   if (OnePerLine(text, c.app.options.RemoveComments != 0, pieces) == 0) return actIgnore;
   for (const LinePiece& piece : pieces)
@@ -476,12 +476,11 @@ int DecidePieces(Context& c, std::int32_t procedure, LineDecision& d) {
     LinePiece& piece = pieces[k];
     Verdict verdict;
     const auto [kind, item] = ClassifyPiece(c, procedure, piece, verdict);
-    if (kind == kindLabel) piece.Text += ":";
+    // The label's colon goes back after its name (before a kept comment).
+    if (kind == kindLabel) piece.Text.insert(piece.Text.find_first_not_of(' ') + piece.Name.size(), ":");
     // A lone word before the first colon is a label or a statement; when it
     // is not a label of the procedure, splitting could make one of the other.
-    if (k == 0 && kind != kindLabel && !piece.Declares && piece.Lead == 0 && pieces.size() > 1 &&
-        TrimBlanks(piece.Text) == piece.Name)
-      return actIgnore;
+    if (k == 0 && kind != kindLabel && piece.LoneWord && pieces.size() > 1) return actIgnore;
     if (kind == 0 || EndsWithContinuation(piece.Text)) continue;
     const int action = ItemAction(c, kind, item, procedure, verdict);
     if (action == actIgnore) continue;
@@ -497,7 +496,7 @@ int DecidePieces(Context& c, std::int32_t procedure, LineDecision& d) {
     changed = true;
   }
   if (!changed) return actIgnore;
-  if (c.place.Continued) d.UseLogical = true;
+  d.UseLogical = use_logical;
   JoinPieces(pieces, dropped, d);
   return taken;
 }

@@ -26,8 +26,8 @@
 #include "app/options.h"
 #include "extract/name_tables.h"
 #include "project/project.h"
-#include "text/collate.h"
 #include "rewrite/code_generation.h"
+#include "text/collate.h"
 
 namespace tlx {
 
@@ -86,7 +86,10 @@ struct LineDecision {
 int TableAction(const DecisionRun& run, int row, int scope, int column);
 
 // Decides one physical line (and its logical line when it is continued).
-// file is the entry index, column the file's action column.
+// file is the entry index, column the file's action column. Only the
+// declaration of an unreferenced item is ever changed: the other statements
+// and a line number on its line stay, and a line that cannot be read safely
+// (see decide_line.cpp) is left as it is.
 LineDecision DecideLine(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run,
                         int file, int column, LineInfo& info, std::string_view line, std::string_view logical,
                         const LinePlace& place);

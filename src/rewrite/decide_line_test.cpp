@@ -192,6 +192,10 @@ TEST_F(DecideLineTest, AContinuedLineIsDecidedOnItsLogicalLine) {
   d = Decide(kindConstant, used, 0, "Private Const USED _", place, "Private Const USED = 1");
   EXPECT_FALSE(d.UseLogical);
   EXPECT_EQ(d.Text, "Private Const USED _");
+  // Without a logical line the physical line is decided.
+  d = Decide(kindConstant, maxlen, 0, "Private Const MAXLEN = 80", place, "");
+  EXPECT_FALSE(d.UseLogical);
+  EXPECT_EQ(d.Text, "Private Const MAXLEN = 80 'TLX NR");
 }
 
 TEST_F(DecideLineTest, ServerModeKeepsPublicVariablesOfClasses) {
@@ -276,6 +280,8 @@ TEST_F(DecideLineTest, LinesOfSeveralItemsAreSplitWhereAnItemIsHandled) {
       {main, actRemove, "  Dim n: Dim i", "  Dim n"},
       {main, actRemove, "Retry: Dim i", "<dropped>"},
       {main, actRemove, "Done: Dim i", "Done:"},
+      {main, actRemove, "  Done: Dim i, n ' note", "  Done:        ' note\r\n  Dim n"},
+      {main, actLeaveAndMark, "Retry: Dim n", "Retry: 'TLX NR\r\nDim n"},
       {main, actRemove, "100 Dim i, n", "100\r\n    Dim n"},
       {main, actRemove, "  Dim n, w", "  Dim n, w"},  // w is Init's local: nothing here declares it
       {main, actRemove, "Foo: Dim i", "Foo: Dim i"},  // is Foo a statement or a label? left alone
@@ -331,7 +337,45 @@ TEST_F(DecideLineTest, TheQuestionNamesTheItemAndWhereItIs) {
   EXPECT_EQ(run.Unanswered, 0);
 }
 
-TEST_F(DecideLineTest, AnswersAreRememberedForTheProcedureTheTypeAndEveryItem) {
+TEST_F(DecideLineTest, EveryLineOfATypeOrEnumBlockTakesOneAnswer) {
+  t.TypeDefTable.resize(2);
+  t.TypeDefTable[1].Name = "Point";
+  t.EnumTable.resize(2);
+  t.EnumTable[1].Name = "Colour";
+  SetAction(rowTypeDefs, scopePrivate, actInteractive);
+  SetAction(rowEnums, scopePrivate, actInteractive);
+  host.unreferenced_answers = {Answer(actCommentOut), Answer(actRemove)};
+  std::vector<std::string> written;
+  for (const char* line : {"Private Type Point", "  X As Long", "End Type"})
+    written.push_back(Written(Decide(kindTypeDef, 1, 0, line)));
+  for (const char* line : {"Private Enum Colour", "  Red = 1", "End Enum"})
+    written.push_back(Written(Decide(kindEnum, 1, 0, line)));
+  EXPECT_EQ(written, (std::vector<std::string>{"'Private Type Point 'TLX NR", "'  X As Long 'TLX NR",
+                                               "'End Type 'TLX NR", "<dropped>", "<dropped>", "<dropped>"}));
+  ASSERT_EQ(host.unreferenced_questions.size(), 2u);
+  EXPECT_EQ(host.unreferenced_questions[0].WhereLine, "Private Type Definition  in File Utils.bas");
+  EXPECT_EQ(host.unreferenced_questions[1].WhereLine, "Private Enum  in File Utils.bas");
+}
+
+TEST_F(DecideLineTest, LongLinesAndLinesOfAThousandItems) {
+  SetAction(rowConstants, scopePrivate, actCommentOut);
+  SetAction(rowVariables, scopePrivate, actRemove);
+  const std::string literal = "\"" + std::string(100000, 'a') + ":\"";
+  const LineDecision long_line = Decide(kindConstant, maxlen, 0, "Private Const MAXLEN = " + literal);
+  EXPECT_EQ(long_line.Text, "'Private Const MAXLEN = " + literal + " 'TLX NR");
+
+  // v0 .. v999, the odd ones referenced; the even ones go.
+  std::string line = "Private v0 As Long", kept;
+  for (int k = 0; k < 1000; ++k) {
+    Variable(1, ("v" + std::to_string(k)).c_str(), false, k % 2);
+    if (k > 0) line += ", v" + std::to_string(k) + " As Long";
+    if (k % 2 == 1) kept += (kept.empty() ? "" : "\r\n") + std::string("Private v") + std::to_string(k) + " As Long";
+  }
+  started = false;
+  EXPECT_EQ(Written(Decide(kindVariable, 1, 0, line, {}, {}, -1)), kept);
+}
+
+TEST_F(DecideLineTest, AnswersAreRememberedForTheProcedureAndEveryItem) {
   SetAction(rowProcedures, scopePrivate, actInteractive);
   SetAction(rowVariables, scopeLocal, actInteractive);
   SetAction(rowConstants, scopePrivate, actInteractive);

@@ -7,6 +7,7 @@
 // character once, so a line of a thousand items costs one pass.
 #include "rewrite/one_per_line.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/app_state.h"
@@ -153,8 +154,9 @@ int OnePerLine(std::string_view line, bool remove_comments, std::vector<LinePiec
       LinePiece piece;
       piece.Name = LeadingWord(rest.empty() ? statement : rest);
       piece.Text = indent + std::string(statement);
-      piece.Lead = lead;
+      piece.Lead = rest.empty() ? std::min(lead, piece.Text.size()) : lead;  // a line number alone is all lead
       piece.FirstStatement = first_statement;
+      piece.LoneWord = number.empty() && statement.find_first_of(" \t") == std::string_view::npos;
       pieces.push_back(std::move(piece));
       continue;
     }

@@ -25,6 +25,7 @@ struct LinePiece {
   std::size_t Lead = 0;
   bool Declares = false;  // the piece came from a statement with declaration keywords
   bool FirstStatement = false;  // the piece stands for the line's first statement
+  bool LoneWord = false;  // the statement is one word (a label, or a statement such as DoEvents)
 };
 
 // Fills pieces (cleared first) and returns their number: 0 for a blank line

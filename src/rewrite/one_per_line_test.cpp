@@ -67,6 +67,13 @@ TEST(OnePerLine, TellsWhichPiecesDeclareAndWhereTheirLineNumberEnds) {
   EXPECT_EQ(pieces[1].Lead, 0u);
   EXPECT_TRUE(pieces[0].FirstStatement && pieces[1].FirstStatement);
   EXPECT_FALSE(pieces[2].FirstStatement);
+  EXPECT_FALSE(pieces[0].LoneWord || pieces[2].LoneWord);
+  ASSERT_EQ(OnePerLine("Retry: DoEvents ' again", false, pieces), 2);
+  EXPECT_TRUE(pieces[0].LoneWord && pieces[1].LoneWord);
+  EXPECT_EQ(pieces[0].Text, "Retry        ' again");
+  ASSERT_EQ(OnePerLine("  100 : Dim a", false, pieces), 2);
+  EXPECT_EQ(pieces[0].Text, "  100");
+  EXPECT_EQ(pieces[0].Lead, 5u);
 }
 
 TEST(OnePerLine, AThousandItemsOnOneLine) {
