@@ -11,7 +11,9 @@
 //   3. the text of the new project file is composed line by line.
 //
 // Between 2 and 3 the first call works out the output paths and copies the
-// companion files; the new project file is written last, whole or not at
+// files the copy takes unchanged (the companions of forms and designers,
+// and the designer files that "Designer" lines name, which the analysis
+// does not read); the new project file is written last, whole or not at
 // all, so a refused or failed copy never leaves a project file that looks
 // complete.
 //
@@ -21,12 +23,12 @@
 // output path must stay inside the new project directory, no output may be
 // one of the project's files by any spelling or link, and no symbolic link
 // inside the new project directory is followed, neither to a directory nor
-// to a file. Two code files whose output paths would be one (the same file
-// name in two source directories) keep the first at its name and give the
-// later ones the first free name whose last base-name character is a digit
-// 1 to 9; a form-like file with a companion cannot be renamed (its designer
-// block names the companion by the file's own name), so the copy is then
-// refused.
+// to a file. Two files whose output paths would be one (the same file name
+// in two source directories) keep the one named first in the project file
+// at its name and give the later ones the first free name whose last
+// base-name character is a digit 1 to 9; a file with a companion cannot be
+// renamed (its designer block names the companion by the file's own name),
+// so the copy is then refused.
 #include "rewrite/new_project.h"
 
 #include <sys/stat.h>
@@ -192,6 +194,17 @@ struct Output {
   std::string Path() const { return Dir + FileName(); }
 };
 
+// A file the first call places in the copy: a kept code file, which the
+// rewrite writes, or a designer file named on a "Designer" line, which is
+// copied as it is.
+struct Placed {
+  int Entry = 0;          // the code file's entry; 0 for a designer file
+  int Line = 0;           // its line in the source project file
+  std::string Source;
+  std::string Companion;  // its companion file; "" when it has none
+  Output Out;
+};
+
 class NewProjectWriter {
  public:
   NewProjectWriter(App& app, Host& host, Project& project, CodeGeneration& gen, bool rewrite)
@@ -207,14 +220,16 @@ class NewProjectWriter {
   bool Keep(int line, bool wanted, const char* kind_word, const std::string& name);
   bool PlanDirectories();
   bool PlanOutputs();
-  bool PlaceInSubdirectory(int entry, Output& out);
-  bool RenameCollisions(std::vector<Output>& outputs);
+  bool PlaceInSubdirectory(const std::string& source, Output& out);
+  bool RenameCollisions();
   bool CheckOutputFile(const std::string& path, const std::string& source);
   void PlanGeneratedModules();
-  bool CopyCompanions();
+  bool CopyStaged(const std::string& source, const std::string& target);
+  bool CopyUnchangedFiles();
+  void FindDesignerFiles();
   bool WriteStaged(const std::string& path, const std::function<int(std::FILE*)>& write);
   std::string ComposeProjectFile();
-  void WriteSetting(std::string& out, const LineRole& role, const std::string& line);
+  void WriteSetting(std::string& out, size_t n, const std::string& line);
   void InsertSuppliedSettings(std::string& out);
   void InsertModules(std::string& out);
   std::string EntryLine(const ProjectFile& entry, const NewFileEntry& output) const;
@@ -239,6 +254,10 @@ class NewProjectWriter {
   WinPathResolver resolver_;
   std::vector<std::string> companions_;  // by entry; "" when none exists
   std::vector<char> companion_known_;
+  // By line: the designer file a "Designer" line names and its companion;
+  // "" when the line names none that exists.
+  std::vector<std::string> designer_files_, designer_companions_;
+  std::vector<Placed> placed_;  // the files the copy holds, in project-file order
 
   // While composing.
   bool modules_inserted_ = false, exe_inserted_ = false, path_inserted_ = false;
@@ -311,6 +330,8 @@ void NewProjectWriter::GiveRoles() {
       // A key of another tool: a line of the first set's other settings.
       role.Kind = Role::Setting;
       role.Match = ProjectKeyMatch{kLastSettingKey, 1};
+      role.KeyWord = key;
+      role.Value = line.substr(equals + 1);
       continue;
     }
     if (match.Key <= kLastFileKey) {
@@ -332,6 +353,27 @@ void NewProjectWriter::GiveRoles() {
         FindProjectKey(key.substr(0, key.size() - 2)).Key == match.Key)
       role.KeyWord.resize(key.size() - 2);
     role.Value = line.substr(equals + 1);
+  }
+}
+
+// The designer files (data environments, data reports) that "Designer"
+// lines name. The analysis does not read them; the copy needs them as they
+// are, beside it, since the lines name them relative to the project file.
+void NewProjectWriter::FindDesignerFiles() {
+  designer_files_.assign(lines_.size(), "");
+  designer_companions_.assign(lines_.size(), "");
+  for (size_t n = 1; n < lines_.size(); ++n) {
+    const LineRole& role = roles_[n];
+    if (role.Kind != Role::Setting || role.Match.Key != kLastSettingKey || !EqualsNoCase(TrimBlanks(role.KeyWord), "Designer"))
+      continue;
+    const std::string named(TrimBlanks(Unquote(TrimBlanks(role.Value))));
+    if (named.empty()) continue;
+    const std::string path = resolver_.Resolve(named, p_.Spec.Dir);
+    if (!FileExists(path)) continue;
+    designer_files_[n] = path;
+    const std::string dir = ParentPath(path, 1), name = FileNamePart(path);
+    const std::string companion = resolver_.Resolve(name.substr(0, name.rfind('.')) + ".dsx", dir);
+    if (FileExists(companion)) designer_companions_[n] = companion;
   }
 }
 
@@ -447,10 +489,10 @@ std::string NewProjectWriter::CompanionOf(int entry) {
 // same subdirectory of the new project directory, made as needed. False
 // when the copy is refused; out stays flat when the directory cannot be
 // made.
-bool NewProjectWriter::PlaceInSubdirectory(int entry, Output& out) {
+bool NewProjectWriter::PlaceInSubdirectory(const std::string& source, Output& out) {
   const std::string project_dir = AddBackslash(p_.Spec.Dir);
-  const std::string& dir = p_.Entries[entry].Spec.Dir;
-  if (dir.size() <= project_dir.size() || !StartsWithNoCase(AddBackslash(dir), project_dir)) return true;
+  const std::string dir = ParentPath(source, 0);
+  if (dir.size() <= project_dir.size() || !StartsWithNoCase(dir, project_dir)) return true;
   const std::string relative = dir.substr(project_dir.size());
   std::string target = gen_.NewProjectDir, text;
   for (size_t start = 0; start < relative.size();) {
@@ -460,7 +502,7 @@ bool NewProjectWriter::PlaceInSubdirectory(int entry, Output& out) {
     start = end + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..")
-      return Refuse("The copy of " + p_.Entries[entry].Spec.Path + " would be written outside the new project directory " +
+      return Refuse("The copy of " + source + " would be written outside the new project directory " +
                     StripBackslash(gen_.NewProjectDir) + ": the new project was not written.");
     target += part;
     text += part + "\\";
@@ -473,8 +515,8 @@ bool NewProjectWriter::PlaceInSubdirectory(int entry, Output& out) {
         return Refuse(StripBackslash(target) +
                       " is a symbolic link, which the copy does not follow: the new project was not written.");
       if (!S_ISDIR(st.st_mode)) return true;
-      if (const std::string source = sources_.FileIn(target); !source.empty())
-        return Refuse("Project file \"" + FileNamePart(source) + "\" is located in " + StripBackslash(target) +
+      if (const std::string own = sources_.FileIn(target); !own.empty())
+        return Refuse("Project file \"" + FileNamePart(own) + "\" is located in " + StripBackslash(target) +
                       ": the new project is not written there.");
     } else if (::mkdir(target.c_str(), 0777) != 0) {
       return true;
@@ -486,72 +528,78 @@ bool NewProjectWriter::PlaceInSubdirectory(int entry, Output& out) {
 }
 
 bool NewProjectWriter::PlanOutputs() {
-  std::vector<Output> outputs(static_cast<size_t>(p_.EntryCount) + 1);
-  gen_.NewFileList.assign(outputs.size(), NewFileEntry{});
-  std::vector<char> entry_kept(outputs.size(), 1);
-  for (size_t n = 1; n < lines_.size(); ++n)
-    if (roles_[n].Kind == Role::Entry) entry_kept[roles_[n].Index] = kept_[n];
-
+  gen_.NewFileList.assign(static_cast<size_t>(p_.EntryCount) + 1, NewFileEntry{});
+  gen_.DesignerTexts.assign(lines_.size(), "");
   for (int e = 1; e <= p_.EntryCount; ++e) {
     const ProjectFile& entry = p_.Entries[e];
-    NewFileEntry& nf = gen_.NewFileList[e];
-    nf.Kind = entry.Kind;
-    if (entry.Kind == KindCustomControl || entry.Kind < KindForm) {
-      nf.OutputPath = entry.Spec.Path;  // not copied; the line is kept as written
+    gen_.NewFileList[e].Kind = entry.Kind;
+    // A custom control is not copied; its line is kept as written.
+    if (entry.Kind == KindCustomControl || entry.Kind < KindForm) gen_.NewFileList[e].OutputPath = entry.Spec.Path;
+  }
+  placed_.clear();
+  for (size_t n = 1; n < lines_.size(); ++n) {
+    const LineRole& role = roles_[n];
+    const int line = static_cast<int>(n);
+    if (role.Kind == Role::Entry && kept_[n]) {
+      const ProjectFile& entry = p_.Entries[role.Index];
+      if (entry.Kind >= KindForm && entry.Kind <= KindModule)
+        placed_.push_back(Placed{role.Index, line, entry.Spec.Path, CompanionOf(role.Index), Output{}});
+    } else if (!designer_files_[n].empty()) {
+      placed_.push_back(Placed{0, line, designer_files_[n], designer_companions_[n], Output{}});
+    }
+  }
+  for (Placed& file : placed_) {
+    Output& out = file.Out;
+    const std::string name = FileNamePart(file.Source);
+    if (name.empty() || name == "." || name == "..")
+      return Refuse(file.Source + " has no file name the copy could take: the new project was not written.");
+    out.Dir = gen_.NewProjectDir;
+    const size_t dot = name.rfind('.');
+    out.BaseName = name.substr(0, dot);
+    out.Ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (o_.RecreateDirTree && !PlaceInSubdirectory(file.Source, out)) return false;
+  }
+  if (!RenameCollisions()) return false;
+  for (const Placed& file : placed_) {
+    const Output& out = file.Out;
+    if (!CheckOutputFile(out.Path(), file.Source)) return false;
+    if (!file.Companion.empty() && !CheckOutputFile(out.Dir + FileNamePart(file.Companion), file.Companion))
+      return false;
+    if (file.Entry == 0) {
+      gen_.DesignerTexts[file.Line] = out.RelDir + out.FileName();
       continue;
     }
-    if (!entry_kept[e]) continue;
-    Output& out = outputs[e];
-    out.Dir = gen_.NewProjectDir;
-    out.BaseName = entry.Spec.BaseName;
-    out.Ext = entry.Spec.Ext;
-    if (entry.Spec.FileName.empty() || entry.Spec.FileName == "." || entry.Spec.FileName == "..")
-      return Refuse(entry.Spec.Path + " has no file name the copy could take: the new project was not written.");
-    if (o_.RecreateDirTree && !PlaceInSubdirectory(e, out)) return false;
-  }
-  if (!RenameCollisions(outputs)) return false;
-  for (int e = 1; e <= p_.EntryCount; ++e) {
-    const Output& out = outputs[e];
-    if (out.Dir.empty()) continue;
-    NewFileEntry& nf = gen_.NewFileList[e];
+    NewFileEntry& nf = gen_.NewFileList[file.Entry];
     nf.OutputPath = out.Path();
     nf.ProjectText = out.RelDir + out.FileName();
-    nf.CopiedUnanalysed = !p_.Entries[e].IsText;
-    if (!CheckOutputFile(nf.OutputPath, p_.Entries[e].Spec.Path)) return false;
-    if (const std::string companion = CompanionOf(e); !companion.empty())
-      if (!CheckOutputFile(out.Dir + FileNamePart(companion), companion)) return false;
+    nf.CopiedUnanalysed = !p_.Entries[file.Entry].IsText;
   }
   return true;
 }
 
-// Output paths that would be one file: the first keeps it, each later one
-// takes the first free name with a digit 1 to 9 as the last character of
-// its base name. A name any file keeps as its own is never taken.
-bool NewProjectWriter::RenameCollisions(std::vector<Output>& outputs) {
-  // "Later" is later in the project file, as the person reads it.
-  std::vector<int> by_line;
-  for (int e = 1; e <= p_.EntryCount; ++e)
-    if (!outputs[e].Dir.empty()) by_line.push_back(e);
-  std::stable_sort(by_line.begin(), by_line.end(),
-                   [&](int a, int b) { return p_.Entries[a].ProjectLine < p_.Entries[b].ProjectLine; });
-  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> owner;
-  owner.emplace(NormalPath(gen_.NewProjectPath), 0);
-  for (int e : by_line) owner.emplace(NormalPath(outputs[e].Path()), e);
-  for (int e : by_line) {
-    Output& out = outputs[e];
+// Output paths that would be one file: the one named first in the project
+// file keeps it, each later one takes the first free name with a digit 1
+// to 9 as the last character of its base name. A name any file keeps as
+// its own is never taken.
+bool NewProjectWriter::RenameCollisions() {
+  std::unordered_map<std::string, const Placed*, NoCaseHash, NoCaseEqual> owner;
+  owner.emplace(NormalPath(gen_.NewProjectPath), nullptr);
+  for (const Placed& file : placed_) owner.emplace(NormalPath(file.Out.Path()), &file);
+  for (Placed& file : placed_) {
+    Output& out = file.Out;
     auto found = owner.find(NormalPath(out.Path()));
-    if (found->second == e) continue;
-    const std::string first = found->second == 0 ? gen_.NewProjectPath : p_.Entries[found->second].Spec.Path;
-    const std::string& later = p_.Entries[e].Spec.Path;
-    if (const std::string companion = CompanionOf(e); !companion.empty())
+    if (found->second == &file) continue;
+    const std::string first = found->second ? found->second->Source : gen_.NewProjectPath;
+    const std::string& later = file.Source;
+    if (!file.Companion.empty())
       return Refuse(later + " and " + first + " would both be copied to " + out.Path() + ", and " + later +
-                    " cannot be renamed: its designer names its companion file " + FileNamePart(companion) +
+                    " cannot be renamed: its designer names its companion file " + FileNamePart(file.Companion) +
                     ". The new project was not written.");
     bool renamed = false;
     const std::string base = out.BaseName;
     for (char digit = '1'; digit <= '9' && !renamed; ++digit) {
       out.BaseName = base.substr(0, base.size() - 1) + digit;
-      renamed = owner.emplace(NormalPath(out.Path()), e).second;
+      renamed = owner.emplace(NormalPath(out.Path()), &file).second;
     }
     if (!renamed)
       return Refuse(later + " and " + first + " would both be copied to " + Output{out.Dir, "", base, out.Ext}.Path() +
@@ -601,28 +649,31 @@ bool NewProjectWriter::WriteStaged(const std::string& path, const std::function<
   return true;
 }
 
-bool NewProjectWriter::CopyCompanions() {
-  for (int e = 1; e <= p_.DesignerCount && e <= p_.EntryCount; ++e) {
-    const std::string& output = gen_.NewFileList[e].OutputPath;
-    const std::string companion = CompanionOf(e);
-    if (output.empty() || companion.empty()) continue;
-    const std::string target = ParentPath(output, 0) + FileNamePart(companion);
-    bool copied = WriteStaged(target, [&](std::FILE* out) {
-      std::FILE* in = std::fopen(companion.c_str(), "rb");
-      if (!in) return errno;
-      char buffer[65536];
-      int error = 0;
-      size_t got;
-      while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        if (std::fwrite(buffer, 1, got, out) != got) {
-          error = errno != 0 ? errno : EIO;
-          break;
-        }
-      if (error == 0 && std::ferror(in)) error = errno != 0 ? errno : EIO;
-      std::fclose(in);
-      return error;
-    });
-    if (!copied) return false;
+bool NewProjectWriter::CopyStaged(const std::string& source, const std::string& target) {
+  return WriteStaged(target, [&](std::FILE* out) {
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) return errno;
+    char buffer[65536];
+    int error = 0;
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+      if (std::fwrite(buffer, 1, got, out) != got) {
+        error = errno != 0 ? errno : EIO;
+        break;
+      }
+    if (error == 0 && std::ferror(in)) error = errno != 0 ? errno : EIO;
+    std::fclose(in);
+    return error;
+  });
+}
+
+// The designer files as they are, and the companions beside the copies of
+// their forms and designers.
+bool NewProjectWriter::CopyUnchangedFiles() {
+  for (const Placed& file : placed_) {
+    if (file.Entry == 0 && !CopyStaged(file.Source, file.Out.Path())) return false;
+    if (!file.Companion.empty() && !CopyStaged(file.Companion, file.Out.Dir + FileNamePart(file.Companion)))
+      return false;
   }
   return true;
 }
@@ -708,11 +759,13 @@ void NewProjectWriter::InsertSuppliedSettings(std::string& out) {
   }
 }
 
-void NewProjectWriter::WriteSetting(std::string& out, const LineRole& role, const std::string& line) {
+void NewProjectWriter::WriteSetting(std::string& out, size_t n, const std::string& line) {
+  const LineRole& role = roles_[n];
   const int key = role.Match.Key, set = role.Match.Set;
   if (!supplied_checked_ && ForCopySet(set) && key != kKeyType) InsertSuppliedSettings(out);
   if (key == kLastSettingKey) {
-    out += line + CrLf;
+    const std::string& designer = n < gen_.DesignerTexts.size() ? gen_.DesignerTexts[n] : std::string();
+    out += (designer.empty() ? line : role.KeyWord + "=" + designer) + CrLf;
     return;
   }
   const char* suffix = set == 2 ? "32" : key == kKeyResFile ? "16" : "";
@@ -772,7 +825,7 @@ std::string NewProjectWriter::ComposeProjectFile() {
       case Role::Reference:
         if (kept_[n]) out += ReferenceLine(p_.ReferenceLibraries[role.Index], line) + CrLf;
         break;
-      case Role::Setting: WriteSetting(out, role, line); break;
+      case Role::Setting: WriteSetting(out, n, line); break;
       default: out += line + CrLf; break;
     }
   }
@@ -793,13 +846,18 @@ bool NewProjectWriter::Run() {
       sources_.AddFile(p_.Entries[e].Spec.Path);
       if (const std::string companion = CompanionOf(e); !companion.empty()) sources_.AddFile(companion);
     }
+    FindDesignerFiles();
+    for (size_t n = 1; n < lines_.size(); ++n) {
+      sources_.AddFile(designer_files_[n]);
+      sources_.AddFile(designer_companions_[n]);
+    }
     gen_.RemovalAnswers.assign(lines_.size(), kNotAsked);
   }
   DecideKeeping();
   if (!rewrite_) {
     if (!PlanDirectories() || !PlanOutputs()) return false;
     PlanGeneratedModules();
-    if (!CopyCompanions()) return false;
+    if (!CopyUnchangedFiles()) return false;
   }
   const std::string text = ComposeProjectFile();
   const std::string& path = gen_.NewProjectPath;

@@ -29,7 +29,11 @@
 //     A custom control (kind 7) is not copied: its OutputPath is its own.
 //   - SpecialPaths and the module names of the added modules; the removal
 //     answers by line of the source project file.
-//   - Written: the companion files and the new project file.
+//   - DesignerTexts: the project-file text of each designer file a
+//     "Designer" line names; such files are copied unchanged, with their
+//     ".dsx" companions, as the rewrite does not read them.
+//   - Written: the designer files, the companion files and the new project
+//     file.
 //
 // Two code files that would be one output file (one name in two source
 // directories, compared without case) keep the first in project-file order

@@ -3,8 +3,8 @@
 // modules, and every refusal that keeps the copy away from the sources.
 //
 // The reviewed copies are tests/fixtures/newproject/*.golden, byte for
-// byte, with the fixture's directory written as $SOURCE and the output
-// directory as $OUT. After a deliberate change, run with
+// byte, with the fixtures' directory written as $FIXTURES, the output
+// directory as $OUT and the test's temporary directory as $TEMP. After a deliberate change, run with
 // TLX_UPDATE_GOLDEN=1 and review the difference before committing it.
 #include "rewrite/new_project.h"
 
@@ -60,8 +60,8 @@ class NewProjectTest : public test::WholeAnalysisFixture {
 
   std::string Written() { return test::ReadFile(gen.NewProjectPath); }
 
-  void ExpectGolden(const std::string& source_dir, const std::string& golden_name) {
-    std::string text = Replaced(Written(), source_dir, "$SOURCE");
+  void ExpectGolden(const std::string& golden_name) {
+    std::string text = Replaced(Written(), test::SourcePath("tests/fixtures/newproject"), "$FIXTURES");
     text = Replaced(text, StripBackslash(out), "$OUT");
     text = Replaced(text, dir.path(), "$TEMP");
     const std::string golden_path = test::SourcePath("tests/fixtures/newproject/" + golden_name);
@@ -82,8 +82,9 @@ class NewProjectTest : public test::WholeAnalysisFixture {
   // holds every part given.
   void ExpectRefused(const std::vector<std::string>& parts) {
     app.options.NoStop = 1;
+    const bool existed = fs::exists(fs::symlink_status(gen.NewProjectPath));
     EXPECT_FALSE(CreateNP(app, host, project, tables, gen, false));
-    EXPECT_FALSE(fs::exists(gen.NewProjectPath));
+    EXPECT_EQ(fs::exists(fs::symlink_status(gen.NewProjectPath)), existed);
     EXPECT_TRUE(gen.Written.empty());
     ASSERT_EQ(host.notices.size(), 1u);
     for (const std::string& part : parts) EXPECT_NE(host.notices[0].find(part), std::string::npos) << host.notices[0];
@@ -102,7 +103,7 @@ TEST_F(NewProjectTest, Vb6ProjectWithSubdirectoriesAndRemovedModule) {
   app.options.QueryRemove = 0;
   Prepare(source + "/Proj.vbp");
   ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
-  ExpectGolden(source, "Proj.vbp.golden");
+  ExpectGolden("Proj.vbp.golden");
   EXPECT_TRUE(host.messages.empty());
 
   // Entries: frmMain, frmSub, clsThing, modDead, modUsed.
@@ -131,13 +132,25 @@ TEST_F(NewProjectTest, Vb6ProjectWithSubdirectoriesAndRemovedModule) {
   EXPECT_EQ(gen.Written.size(), 2u);
 }
 
-TEST_F(NewProjectTest, Vb3MakeFile) {
-  const std::string source = test::SourcePath("tests/fixtures/newproject/vb3");
-  app.options.RemoveFiles = 1;
-  app.options.QueryRemove = 0;
-  Prepare(source + "/PROJ.MAK", 3, 1);
-  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
-  ExpectGolden(source, "PROJ.MAK.golden");
+// ".mak" projects: VB3 names its files alone; a VB4 copy for 16 bits
+// writes the first settings set's executable and keeps the other set's.
+TEST_F(NewProjectTest, MakeFiles) {
+  struct Case {
+    const char* dir;
+    const char* file;
+    int target, set;
+  };
+  const Case cases[] = {{"vb3", "PROJ.MAK", 3, 1}, {"vb4", "PROJ4.MAK", 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string source = test::SourcePath("tests/fixtures/newproject/") + c.dir;
+    app.options.RemoveFiles = 1;
+    app.options.QueryRemove = 0;
+    gen = CodeGeneration{};
+    Prepare(source + "/" + c.file, c.target, c.set);
+    ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+    ExpectGolden(std::string(c.file) + ".golden");
+  }
 }
 
 // The removal question: asked once per line, never again by the re-write
@@ -308,6 +321,51 @@ TEST_F(NewProjectTest, OutputPathsStayInTheNewDirectory) {
   EXPECT_TRUE(fs::is_directory(out + "sub/deeper"));
 }
 
+// Lines are told apart as the project reader counts them (CR, LF and CR LF
+// end a line, Ctrl-Z ends the file); the settings the project lacked come
+// before its first setting line.
+TEST_F(NewProjectTest, LineEndsAndInsertedSettings) {
+  const std::string path =
+      MakeProject({{"P.vbp", "Type=Exe\rModule=M; m.BAS\r\n\nName=\"P\"\n\x1aReference=ignored\r\n"},
+                   {"M.bas", ModuleText("M")}});
+  Prepare(path);
+  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+  EXPECT_EQ(Written(), "Type=Exe\r\nModule=M; M.bas\r\n\r\nExeName32=\"P.exe\"\r\nPath32=\"" + dir / "exe" +
+                           "\"\r\nName=\"P\"\r\nVersionComments=\" Trimlex Pro Version\"\r\n");
+}
+
+// A designer file (a data report) named on a "Designer" line is copied as
+// it is with its companion, and the line names the copy.
+TEST_F(NewProjectTest, DesignerFilesAreCopied) {
+  const std::string path = MakeProject({{"P.vbp", "Type=Exe\r\nModule=M; M.bas\r\nDesigner=Reports\\rptSales.Dsr\r\n"
+                                                  "Designer=Missing.Dsr\r\nName=\"P\"\r\n"},
+                                        {"M.bas", ModuleText("M")},
+                                        {"reports/rptSales.Dsr", "VERSION 5.00\r\nBegin {78E93846} rptSales\r\n"},
+                                        {"reports/RPTSALES.DSX", std::string("\0\1dsx", 5)}});
+  Prepare(path);
+  struct Case {
+    int recreate;
+    std::string copy, line;
+  };
+  const Case cases[] = {{0, "rptSales.Dsr", "Designer=rptSales.Dsr"},
+                        {1, "reports/rptSales.Dsr", "Designer=reports\\rptSales.Dsr"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recreate);
+    app.options.RecreateDirTree = c.recreate;
+    gen.Written.clear();
+    ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+    const std::string copy = out + c.copy;
+    EXPECT_EQ(test::ReadFile(copy), test::ReadFile(dir / "src/reports/rptSales.Dsr"));
+    EXPECT_EQ(test::ReadFile(ParentPath(copy, 0) + "RPTSALES.DSX"), std::string("\0\1dsx", 5));
+    EXPECT_EQ(gen.Written, (std::vector<std::string>{copy, ParentPath(copy, 0) + "RPTSALES.DSX", gen.NewProjectPath}));
+    EXPECT_TRUE(test::HasLine(Written(), c.line));
+    EXPECT_TRUE(test::HasLine(Written(), "Designer=Missing.Dsr"));
+    // The re-write call names the copy again.
+    ASSERT_TRUE(CreateNP(app, host, project, tables, gen, true));
+    EXPECT_TRUE(test::HasLine(Written(), c.line));
+  }
+}
+
 // A generated module named like a file of the project gets a digit in
 // place of the last character of its file name and module name.
 TEST_F(NewProjectTest, GeneratedModuleNamesAvoidTheProjectsFiles) {
@@ -344,6 +402,21 @@ TEST_F(NewProjectTest, SameFileNameInTwoDirectories) {
   EXPECT_TRUE(test::HasLine(Written(), "Module=Util; Util.bas"));
 }
 
+TEST_F(NewProjectTest, NoFreeNameRefusesTheCopy) {
+  std::string vbp = "Type=Exe\r\nModule=Util; Util.bas\r\n";
+  std::vector<std::pair<std::string, std::string>> files = {{"proj/P.vbp", ""}, {"proj/Util.bas", ModuleText("Util")}};
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    const std::string name = std::string("Uti") + digit;
+    vbp += "Module=" + name + "; " + name + ".bas\r\n";
+    files.emplace_back("proj/" + name + ".bas", ModuleText(name));
+  }
+  vbp += "Module=Shared; ..\\common\\Util.bas\r\n";
+  files.emplace_back("common/Util.bas", ModuleText("Shared"));
+  files.front().second = vbp;
+  Prepare(MakeProject(files));
+  ExpectRefused({dir / "src/common/Util.bas", "no other name is free"});
+}
+
 TEST_F(NewProjectTest, FormWithCompanionIsNotRenamed) {
   const std::string form = "VERSION 5.00\r\nBegin VB.Form %s\r\n   Icon = \"Main.frx\":0000\r\nEnd\r\n"
                            "Attribute VB_Name = \"%s\"\r\n";
@@ -358,8 +431,9 @@ TEST_F(NewProjectTest, FormWithCompanionIsNotRenamed) {
 // The copy never goes into a directory of the sources, through a link, or
 // over a file of the project.
 TEST_F(NewProjectTest, RefusesPlacesOfTheSources) {
+  const std::string vbp = "Type=Exe\r\nForm=ui\\A.frm\r\nModule=B; ..\\out\\ui\\B.bas\r\n";
   const std::string path =
-      MakeProject({{"proj/P.vbp", "Type=Exe\r\nForm=ui\\A.frm\r\nModule=B; ..\\out\\ui\\B.bas\r\n"},
+      MakeProject({{"proj/P.vbp", vbp},
                    {"proj/ui/A.frm", "VERSION 5.00\r\nBegin VB.Form A\r\nEnd\r\nAttribute VB_Name = \"A\"\r\n"},
                    {"out/ui/B.bas", ModuleText("B")}});
   struct Case {
@@ -410,15 +484,19 @@ TEST_F(NewProjectTest, RefusesPlacesOfTheSources) {
     gen.NewProjectPath = new_dir + "P.vbp";
     gen.NewExePath = dir / "exe/P.exe";
     host.notices.clear();
-    app.options.NoStop = 1;
-    EXPECT_FALSE(CreateNP(app, host, project, tables, gen, false));
-    EXPECT_TRUE(gen.Written.empty());
-    ASSERT_EQ(host.notices.size(), 1u);
-    for (const std::string& part : c.said) EXPECT_NE(host.notices[0].find(part), std::string::npos) << host.notices[0];
+    ExpectRefused(c.said);
   }
+  // A new project file outside the new project directory.
+  gen = CodeGeneration{};
+  gen.NewProjectPath = dir / "out/../P.vbp";
+  app.options.Dirs[DirNewProject] = out;
+  app.options.RecreateDirTree = 0;
+  host.notices.clear();
+  ExpectRefused({gen.NewProjectPath, "does not lie in the new project directory " + StripBackslash(out)});
+
   EXPECT_EQ(test::ReadFile(dir / "victim"), "keep");
   EXPECT_FALSE(fs::exists(dir / "elsewhere"));
-  EXPECT_TRUE(fs::is_regular_file(src + "/proj/P.vbp"));
+  EXPECT_EQ(test::ReadFile(src + "/proj/P.vbp"), vbp);
 }
 
 // A write that fails leaves no file and says which path and why: with
