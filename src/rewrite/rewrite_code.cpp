@@ -83,10 +83,12 @@ void SayWhatIsNotApplied(App& app, Host& host) {
 // The rewrite of one code file's text.
 class FileRewrite {
  public:
+  // With keep_public, public items and the procedures of public procedures
+  // are left as they are.
   FileRewrite(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run, int file,
-              std::string_view text)
-      : app_(app), host_(host), project_(project), tables_(tables), run_(run), file_(file), text_(text),
-        lines_(SplitSourceLines(text)), info_(BuildLineTable(tables, file, lines_)) {
+              std::string_view text, bool keep_public)
+      : app_(app), host_(host), project_(project), tables_(tables), run_(run), file_(file), keep_public_(keep_public),
+        text_(text), lines_(SplitSourceLines(text)), info_(BuildLineTable(tables, file, lines_)) {
     column_ = ActionColumn(run.Actions, project.Entries[static_cast<std::size_t>(file)].Kind);
   }
 
@@ -134,6 +136,12 @@ class FileRewrite {
       logical += TrimBlanks(Line(k));
     }
     return logical;
+  }
+
+  // A line of a public item, or of a public procedure.
+  bool IsPublicLine(const LineInfo& li) const {
+    return li.IsPublic != 0 ||
+           (li.Procedure > 0 && tables_.ProcedureTable[static_cast<std::size_t>(li.Procedure)].IsPublic != 0);
   }
 
   LinePlace PlaceOf(int i, const LineInfo& li, bool continued) {
@@ -185,8 +193,10 @@ class FileRewrite {
 
     std::string_view written = line;
     LineDecision d;
-    if (!in_kept_statement) {
-      LineInfo& li = info_[static_cast<std::size_t>(i)];
+    LineInfo& li = info_[static_cast<std::size_t>(i)];
+    if (keep_public_ && !in_kept_statement && IsPublicLine(li)) {
+      if (continued && next == i + 1) kept_until_ = last;
+    } else if (!in_kept_statement) {
       const LinePlace place = PlaceOf(i, li, continued && next == i + 1);
       d = DecideLine(app_, host_, project_, tables_, run_, file_, column_, li, line,
                      place.Continued ? std::string_view(logical) : line, place);
@@ -218,6 +228,7 @@ class FileRewrite {
   const NameTables& tables_;
   DecisionRun& run_;
   const int file_;
+  const bool keep_public_;
   int column_ = 0;
   const std::string_view text_;
   const std::vector<SourceLine> lines_;
@@ -279,7 +290,7 @@ bool Written(Host& host, CodeGeneration& gen, const std::string& path, int error
 // One code file: false when it could not be read or written (having said
 // why).
 bool RewriteFile(App& app, Host& host, Project& project, const NameTables& tables, CodeGeneration& gen,
-                 DecisionRun& run, int file) {
+                 DecisionRun& run, int file, bool keep_public) {
   ProjectFile& e = project.Entries[static_cast<std::size_t>(file)];
   NewFileEntry& target = gen.NewFileList[static_cast<std::size_t>(file)];
   const std::string& out = target.OutputPath;
@@ -304,7 +315,7 @@ bool RewriteFile(App& app, Host& host, Project& project, const NameTables& table
     return true;
   }
   if (std::size_t ctrl_z = data.find('\x1a'); ctrl_z != std::string::npos) data.resize(ctrl_z);
-  FileRewrite rewrite(app, host, project, tables, run, file, data);
+  FileRewrite rewrite(app, host, project, tables, run, file, data, keep_public);
   return Written(host, gen, out, WriteFileWhole(out, rewrite.Rewrite()));
 }
 
@@ -327,6 +338,15 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
   o.Naming = kRunNaming;
 
   DecisionRun run = StartDecisions(o);
+  // Code the analysis could not read may use any public item: while the
+  // project has such files, public items stay in the copy.
+  int unanalysed = 0;
+  for (int f = 1; f <= project.CodeFileCount; ++f)
+    if (!project.Entries[static_cast<std::size_t>(f)].IsText) ++unanalysed;
+  if (unanalysed > 0)
+    host.AddProjectListLine("Public items are kept as they are: " + FormatThousands(unanalysed) +
+                            (unanalysed == 1 ? " code file" : " code files") +
+                            " stored in binary form could not be analysed, and their code may use them.");
   const int files = std::min<int>(project.CodeFileCount, static_cast<int>(gen.NewFileList.size()) - 1);
   bool complete = true;
   for (int f = 1; f <= files && complete; ++f) {
@@ -337,8 +357,9 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
     }
     if (!gen.NewFileList[static_cast<std::size_t>(f)].OutputPath.empty()) {
       bool done = false;
-      const StepResult result =
-          RunStep(app, host, "RewriteCode", [&] { done = RewriteFile(app, host, project, tables, gen, run, f); });
+      const StepResult result = RunStep(app, host, "RewriteCode", [&] {
+        done = RewriteFile(app, host, project, tables, gen, run, f, unanalysed > 0);
+      });
       if (result == StepResult::Aborted || (result == StepResult::Done && !done)) complete = false;
     }
     // Seam: the file is reordered here.

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -184,6 +185,37 @@ TEST_F(RewriteTest, BinaryFilesCopiedUnchangedAndEmptyPathsSkipped) {
   EXPECT_TRUE(said);
   for (int f = 1; f <= 2; ++f)
     EXPECT_EQ(gen.NewFileList[f].CopiedUnanalysed, project.Entries[f].Spec.FileName == "Bin.bas");
+}
+
+// Code stored in binary form was not analysed and may use any public item:
+// while the project has such a file, the public items of the others stay,
+// the private ones are handled as always.
+TEST_F(RewriteTest, PublicItemsStayBesideUnanalysedFiles) {
+  const std::string code = Crlf(
+      "Attribute VB_Name = \"Text\"\n"
+      "Public Const SHARED = 1\n"
+      "Private Const OWN = 2\n"
+      "\n"
+      "Public Sub Shared(ByVal n As Long)\n"
+      "    Dim unused As Long\n"
+      "End Sub\n"
+      "\n"
+      "Private Sub Own()\n"
+      "End Sub\n");
+  SetEveryAction(app.options, actRemove);
+  AnalyseFiles({{"Bin.bas", std::string("\xfc\x01\x02", 3)}, {"Text.bas", code}});
+  ASSERT_TRUE(Rewrite());
+  EXPECT_EQ(Out("Text.bas"), Crlf("Attribute VB_Name = \"Text\"\n"
+                                  "Public Const SHARED = 1\n"
+                                  "\n"
+                                  "Public Sub Shared(ByVal n As Long)\n"
+                                  "    Dim unused As Long\n"
+                                  "End Sub\n"
+                                  "\n"));
+  EXPECT_NE(std::find(host.project_list.begin(), host.project_list.end(),
+                      "Public items are kept as they are: 1 code file stored in binary form could not be analysed, "
+                      "and their code may use them."),
+            host.project_list.end());
 }
 
 // A copy that cannot be written says which file and why and stops; one
