@@ -5,7 +5,8 @@
 // copied line by line, and every line of the code section goes through
 // comment removal, the decision about the item it declares (decide_line.h)
 // and line spacing. The new text is built in memory and written whole or
-// not at all (platform/staged_file.h). Every written line ends CR LF; the
+// not at all (platform/staged_file.h); the file system is synced once, when
+// every file is written. Every written line ends CR LF; the
 // bytes of a line that no decision changes are the bytes of the source.
 #include "rewrite/rewrite_code.h"
 
@@ -16,13 +17,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/error_trap.h"
 #include "app/file_utils.h"
-#include "app/run_pipeline.h"
 #include "app/status.h"
 #include "extract/declaration_reader.h"
 #include "platform/staged_file.h"
@@ -252,10 +255,50 @@ int ReadWhole(const std::string& path, std::string& data) {
   return error;
 }
 
+// The files of the project (the project file, the listed files and the
+// companions of forms), by spelling and by identity, so that each output of
+// the copy is checked against all of them without going through the list.
+class ProjectFiles {
+ public:
+  explicit ProjectFiles(const Project& project) {
+    Add(project.Spec.Path);
+    for (int f = 1; f <= project.EntryCount && f < static_cast<int>(project.Entries.size()); ++f) {
+      const FileSpec& spec = project.Entries[static_cast<std::size_t>(f)].Spec;
+      Add(spec.Path);
+      if (!spec.CompanionExt.empty()) Add(WithExtension(spec.Path, spec.CompanionExt));
+    }
+  }
+
+  // The file of the project that path names, by any spelling or link; ""
+  // when none.
+  std::string At(const std::string& path) const {
+    if (auto found = by_name_.find(Normal(path)); found != by_name_.end()) return found->second;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return "";
+    auto found = by_id_.find({st.st_dev, st.st_ino});
+    return found != by_id_.end() ? found->second : "";
+  }
+
+ private:
+  static std::string Normal(const std::string& path) {
+    std::error_code ec;
+    return fs::absolute(path, ec).lexically_normal().string();
+  }
+
+  void Add(const std::string& path) {
+    by_name_.emplace(Normal(path), path);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) by_id_.emplace(std::make_pair(st.st_dev, st.st_ino), path);
+  }
+
+  std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> by_name_;
+  std::map<std::pair<dev_t, ino_t>, std::string> by_id_;
+};
+
 // False, having said why, when path is not a place in the new project
 // directory that the copy may write to: outside it, a file of the project,
 // or a link or special file that writing would go through.
-bool MayWrite(Host& host, const Project& project, const CodeGeneration& gen, const std::string& path) {
+bool MayWrite(Host& host, const ProjectFiles& sources, const CodeGeneration& gen, const std::string& path) {
   const std::string normal = fs::path(path).lexically_normal().string();
   const std::string dir = AddBackslash(fs::path(gen.NewProjectDir).lexically_normal().string());
   if (!gen.NewProjectDir.empty() && normal.compare(0, dir.size(), dir) != 0) {
@@ -263,7 +306,7 @@ bool MayWrite(Host& host, const Project& project, const CodeGeneration& gen, con
                 path + " was not written.");
     return false;
   }
-  const std::string source = ProjectFileAt(project, path);
+  const std::string source = sources.At(path);
   if (!source.empty()) {
     host.Notice("The copy would replace " + source + ", a file of the project: " + path + " was not written.");
     return false;
@@ -290,7 +333,7 @@ bool Written(Host& host, CodeGeneration& gen, const std::string& path, int error
 // One code file: false when it could not be read or written (having said
 // why).
 bool RewriteFile(App& app, Host& host, Project& project, const NameTables& tables, CodeGeneration& gen,
-                 DecisionRun& run, int file, bool keep_public) {
+                 const ProjectFiles& sources, DecisionRun& run, int file, bool keep_public) {
   ProjectFile& e = project.Entries[static_cast<std::size_t>(file)];
   NewFileEntry& target = gen.NewFileList[static_cast<std::size_t>(file)];
   const std::string& out = target.OutputPath;
@@ -299,7 +342,7 @@ bool RewriteFile(App& app, Host& host, Project& project, const NameTables& table
     host.AddProjectListLine(e.Spec.Path + " was missing when the project was read: not in the copy.");
     return true;
   }
-  if (!MayWrite(host, project, gen, out)) return false;
+  if (!MayWrite(host, sources, gen, out)) return false;
   std::string data;
   if (int error = ReadWhole(e.Spec.Path, data)) {
     host.Notice("Could not read " + e.Spec.Path + ": " + std::strerror(error) + ".");
@@ -309,14 +352,14 @@ bool RewriteFile(App& app, Host& host, Project& project, const NameTables& table
     // Stored in binary form: the analysis could not read it, and neither
     // can the rewrite. It goes into the copy as it is.
     target.CopiedUnanalysed = true;
-    if (!Written(host, gen, out, WriteFileWhole(out, data))) return false;
+    if (!Written(host, gen, out, WriteFileWhole(out, data, FileSync::Later))) return false;
     host.AddProjectListLine(e.Spec.FileName + " is stored in binary form: copied unanalysed to " + out +
                             "; items used only by its code may show as unreferenced.");
     return true;
   }
   if (std::size_t ctrl_z = data.find('\x1a'); ctrl_z != std::string::npos) data.resize(ctrl_z);
   FileRewrite rewrite(app, host, project, tables, run, file, data, keep_public);
-  return Written(host, gen, out, WriteFileWhole(out, rewrite.Rewrite()));
+  return Written(host, gen, out, WriteFileWhole(out, rewrite.Rewrite(), FileSync::Later));
 }
 
 }  // namespace
@@ -347,6 +390,10 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
     host.AddProjectListLine("Public items are kept as they are: " + FormatThousands(unanalysed) +
                             (unanalysed == 1 ? " code file" : " code files") +
                             " stored in binary form could not be analysed, and their code may use them.");
+  const ProjectFiles sources(project);
+  // The files go to disk together once all are written: one sync instead of
+  // one per file, and a write error of any of them fails the copy.
+  FileSystemSync disk(gen.NewProjectDir.empty() ? "." : gen.NewProjectDir);
   const int files = std::min<int>(project.CodeFileCount, static_cast<int>(gen.NewFileList.size()) - 1);
   bool complete = true;
   for (int f = 1; f <= files && complete; ++f) {
@@ -358,7 +405,7 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
     if (!gen.NewFileList[static_cast<std::size_t>(f)].OutputPath.empty()) {
       bool done = false;
       const StepResult result = RunStep(app, host, "RewriteCode", [&] {
-        done = RewriteFile(app, host, project, tables, gen, run, f, unanalysed > 0);
+        done = RewriteFile(app, host, project, tables, gen, sources, run, f, unanalysed > 0);
       });
       if (result == StepResult::Aborted || (result == StepResult::Done && !done)) complete = false;
     }
@@ -367,6 +414,13 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
     SetComplete(app, host, FormatPercent(static_cast<double>(f) / std::max(project.CodeFileCount, 1)));
   }
   // Seam: the consolidated module is closed and reordered here.
+  if (complete && !gen.Written.empty()) {
+    if (const int error = disk.Sync(); error != 0) {
+      host.Notice("Could not write the copy in " + StripBackslash(gen.NewProjectDir) + ": " + std::strerror(error) +
+                  ".");
+      complete = false;
+    }
+  }
   // Interactively a question left unanswered is the person's Cancel.
   if (run.Unanswered > 0 && app.Unattended)
     host.Notice(FormatThousands(run.Unanswered) + (run.Unanswered == 1 ? " unreferenced item" : " unreferenced items") +
