@@ -15,6 +15,7 @@
 #include "analysed_project.h"
 #include "app/run_pipeline.h"
 #include "generator.h"
+#include "rewrite/code_generation.h"
 
 namespace tlx {
 
@@ -128,6 +129,16 @@ TEST_F(ReanalysisTest, GeneratedProjectCopyKeepsWhatTheOriginalUses) {
   gen::GenOptions options;
   options.Lines = 20000;
   options.Seed = 11;
+  CheckCopyOf(gen::Generate(dir / "generated", options).ProjectPath);
+}
+
+// Commented out, an unreferenced item is gone from the copy just as well.
+TEST_F(ReanalysisTest, GeneratedProjectCommentedOutKeepsWhatTheOriginalUses) {
+  for (auto& kind : app.options.UnrefAction.Cells)
+    for (auto& scope : kind) scope.fill(actCommentOut);
+  gen::GenOptions options;
+  options.Lines = 5000;
+  options.Seed = 5;
   CheckCopyOf(gen::Generate(dir / "generated", options).ProjectPath);
 }
 
