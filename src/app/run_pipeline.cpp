@@ -384,22 +384,31 @@ bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tabl
     if (gen.Written.empty()) return false;
     std::error_code ec;
     for (const std::string& path : gen.Written) fs::remove(path, ec);
+    const std::int64_t written = static_cast<std::int64_t>(gen.Written.size());
     host.Notice("The new project in " + StripBackslash(gen.NewProjectDir) + " was not completed: the " +
-                FormatThousands(static_cast<std::int64_t>(gen.Written.size())) + " files written for it were deleted.");
+                FormatThousands(written) + (written == 1 ? " file written for it was" : " files written for it were") +
+                " deleted.");
     gen.Written.clear();
     return false;
   };
   if (!CreateNP(app, host, project, tables, gen, false)) return failed();
   const int string_matching = o.StringMatching, one_global = o.OneGlobal;
+  // The rewrite may switch them off for this copy; they come back however
+  // the step ends.
+  struct OptionsBack {
+    Options& o;
+    int string_matching, one_global;
+    ~OptionsBack() {
+      o.StringMatching = string_matching;
+      o.OneGlobal = one_global;
+    }
+  } options_back{o, string_matching, one_global};
   if (!RewriteCode(app, host, project, tables, gen)) return failed();
-  if (o.StringMatching != string_matching || o.OneGlobal != one_global) {
-    // The rewrite left out a module the project file names: it is written
-    // again without it.
-    const bool rewritten = CreateNP(app, host, project, tables, gen, true);
-    o.StringMatching = string_matching;
-    o.OneGlobal = one_global;
-    if (!rewritten) return failed();
-  }
+  // The rewrite left out a module the project file names: it is written
+  // again without it.
+  if ((o.StringMatching != string_matching || o.OneGlobal != one_global) &&
+      !CreateNP(app, host, project, tables, gen, true))
+    return failed();
   if (o.VBInteraction != 0)
     ListLine(app, host,
              "Driving the development environment (VBInteraction \"" +

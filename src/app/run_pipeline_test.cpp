@@ -149,7 +149,9 @@ TEST_F(RunPipelineTest, TheCopyOfAnUnattendedRun) {
   } aborting;
   aborting.app = &app;
   const std::string sources = test::ReadFile(work + "/modUtil.bas") + test::ReadFile(work + "/Sample.vbp");
+  app.options.OneGlobal = 1;  // switched off for the copy, and back after it
   EXPECT_FALSE(ProcessProject(app, aborting, project, tables));
+  EXPECT_EQ(app.options.OneGlobal, 1);
   EXPECT_TRUE(aborting.rewriting);
   ASSERT_TRUE(fs::is_directory(dir.path() + "/new"));
   EXPECT_TRUE(fs::is_empty(dir.path() + "/new"));
