@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 tools/setup-packages.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTLX_TESTS=OFF >/dev/null
 cmake --build build
-./build/trimlex /P examples/sample/Sample.vbp
+# --no-stop: nothing is asked, so the copy of an earlier run is overwritten.
+./build/trimlex /P examples/sample/Sample.vbp --no-stop

@@ -175,7 +175,8 @@ int CloseStaged(StagedFile& staged) {
   if (!staged.File) return 0;
   int error = 0;
   if (std::fflush(staged.File) != 0) error = errno;
-  if (error == 0 && ::fsync(::fileno(staged.File)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (error == 0 && staged.Sync && ::fsync(::fileno(staged.File)) != 0 && errno != EINVAL && errno != EROFS)
+    error = errno;
   if (std::fclose(staged.File) != 0 && error == 0) error = errno;
   staged.File = nullptr;
   return error;
@@ -203,16 +204,34 @@ void DiscardStaged(StagedFile& staged) {
   staged.Slot = -1;
 }
 
-int WriteFileWhole(const std::string& path, std::string_view text) {
-  return WriteFileWhole(path, [text](std::FILE* file) {
-    errno = 0;
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 0 : (errno != 0 ? errno : EIO);
-  });
+int WriteFileWhole(const std::string& path, std::string_view text, FileSync sync) {
+  return WriteFileWhole(
+      path,
+      [text](std::FILE* file) {
+        errno = 0;
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 0 : (errno != 0 ? errno : EIO);
+      },
+      sync);
 }
 
-int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write) {
+FileSystemSync::FileSystemSync(const std::string& dir) {
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) open_error_ = errno;
+}
+
+FileSystemSync::~FileSystemSync() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int FileSystemSync::Sync() {
+  if (fd_ < 0) return open_error_;
+  return ::syncfs(fd_) == 0 ? 0 : errno;
+}
+
+int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write, FileSync sync) {
   StagedFile staged;
   if (const int error = StageFile(path, false, staged); error != 0) return error;
+  staged.Sync = sync == FileSync::Now;
   int error = 0;
   try {
     error = write(staged.File);
