@@ -236,6 +236,13 @@ TEST(TextHelpers, StripCommentFindsTheCommentOutsideLiterals) {
       {"Remark = 1", "Remark = 1"},
       {"x = Rem", "x = Rem"},                     // Rem needs a space after it
       {"x = 1\tRem note", "x = 1\tRem note"},     // and a space before it
+      // The search steps over the line by its bytes: r, e, m and blanks
+      // next to the Rem that counts.
+      {"a  rem  x", "a  "},
+      {"xrem rem y", "xrem "},
+      {"eem mem rem  rem z", "eem mem "},
+      {"x = 1 remrem REM tail", "x = 1 remrem "},
+      {"m rr ee mm rem", "m rr ee mm rem"},
       {"", ""},
       {std::string("a\0b ' c", 7), std::string("a\0b ", 4)},
   };
