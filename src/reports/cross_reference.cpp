@@ -38,7 +38,7 @@ class CrossReference {
   CrossReference(App& app, Host& host, const Project& project, const NameTables& t, int file_index,
                  int procedure_index, ReportOutput& out)
       : app_(app), host_(host), o_(app.options), project_(project), t_(t), file_index_(file_index),
-        procedure_index_(procedure_index), out_(out) {}
+        procedure_index_(procedure_index), out_(out), text_(out.TakeText()) {}
 
   std::string ByProcedure();
   std::string ByItem();
@@ -73,15 +73,22 @@ class CrossReference {
     return digit == 1 || (digit == 2 && (file_index_ == 0 || item_file != context_file));
   }
 
-  // The entries after a heading: on its line when Compact allows and they
-  // fit, else in columns below it.
-  void Entries(std::string& block, const std::vector<const std::string*>& entries, const char* after, bool gap) const;
-  void Append(const std::string& text, const std::string& title) {
+  // Starts a block of the section, after the section's title when it is
+  // the first; the block is written straight into the section's text and
+  // starts at the returned place.
+  std::size_t BeginBlock(const std::string& title) {
     if (!listed_) {
       text_ += title;
       listed_ = true;
     }
-    text_ += text;
+    return text_.size();
+  }
+  // The entries after a heading, in the block that starts at block: on the
+  // heading's line when Compact allows and they fit, else in columns below
+  // it.
+  void Entries(std::size_t block, const std::vector<const std::string*>& entries, const char* after, bool gap);
+  // Ends a block: the text goes to the report file once it has grown.
+  void EndBlock() {
     if (text_.size() > kReportFlushSize) {
       out_.Write(text_);
       text_.clear();
@@ -95,8 +102,16 @@ class CrossReference {
   }
 
   const std::string& ScopeName(int scope) const { return app_.vocabulary.ScopeNames[static_cast<std::size_t>(scope)]; }
-  std::string Heading(int group, int scope) const {
-    return group >= grForms ? std::string(kGroupNames[group]) : ScopeName(scope) + " " + kGroupNames[group];
+  // Appends the heading of a group and scope ("Public Constants", "Forms");
+  // gives its length.
+  std::size_t Heading(int group, int scope) {
+    const std::size_t start = text_.size();
+    if (group < grForms) {
+      text_ += ScopeName(scope);
+      text_ += ' ';
+    }
+    text_ += kGroupNames[group];
+    return text_.size() - start;
   }
   std::string Title(const char* what) const {
     const std::string& name = file_index_ == 0 ? project_.Spec.FileName
@@ -188,31 +203,47 @@ const std::string& CrossReference::EntryName(int kind, int index, int context_fi
   });
 }
 
-void CrossReference::Entries(std::string& block, const std::vector<const std::string*>& entries, const char* after,
-                             bool gap) const {
+void CrossReference::Entries(std::size_t block, const std::vector<const std::string*>& entries, const char* after,
+                             bool gap) {
   const int usable = UsableWidth(o_);
+  const std::string_view joiner = after;
   if (o_.Compact != 0 && entries.size() <= 2) {
-    std::string joined = after + *entries[0];
-    if (entries.size() == 2) joined += " and " + *entries[1];
-    if (static_cast<int>(block.size() + joined.size()) < usable) {
-      block += joined + CrLf;
+    std::size_t joined = joiner.size() + entries[0]->size();
+    if (entries.size() == 2) joined += 5 + entries[1]->size();
+    if (static_cast<int>(text_.size() - block + joined) < usable) {
+      text_ += joiner;
+      text_ += *entries[0];
+      if (entries.size() == 2) {
+        text_ += " and ";
+        text_ += *entries[1];
+      }
+      text_ += CrLf;
       return;
     }
   }
-  block += after + CrLf;
-  if (gap) block += CrLf;
+  text_ += joiner;
+  text_ += CrLf;
+  if (gap) text_ += CrLf;
   std::size_t longest = 0;
   for (const std::string* e : entries) longest = std::max(longest, e->size());
   const std::size_t w = longest + 1;
   const int room = usable - static_cast<int>(o_.MarginText.size());
   const std::size_t per_line = std::max<std::size_t>(1, room > 0 ? static_cast<std::size_t>(room) / w : 0);
-  std::string line;
+  // Each line is laid out in place and loses its trailing blanks at its end.
+  std::size_t on_line = 0, line = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i % per_line == 0) line = o_.MarginText + o_.MarginText;
-    AppendLeftAligned(line, *entries[i], w);
-    if ((i + 1) % per_line == 0 || i + 1 == entries.size()) {
-      AppendRightTrimmed(block, line);
-      block += CrLf;
+    if (on_line == 0) {
+      line = text_.size();
+      text_ += o_.MarginText;
+      text_ += o_.MarginText;
+    }
+    AppendLeftAligned(text_, *entries[i], w);
+    if (++on_line == per_line || i + 1 == entries.size()) {
+      std::size_t end = text_.size();
+      while (end > line && text_[end - 1] == ' ') --end;
+      text_.resize(end);
+      text_ += CrLf;
+      on_line = 0;
     }
   }
 }
@@ -244,15 +275,25 @@ std::string CrossReference::ByProcedure() {
       for (int group = 1; group <= kGroups; ++group) {
         const auto& entries = found[static_cast<std::size_t>(scope)][static_cast<std::size_t>(group)];
         if (entries.empty()) continue;
-        std::string block = CrLf;
+        const std::size_t block = BeginBlock(title);
+        text_ += CrLf;
         if (first) {
-          const std::string block_title = EntryName(kindProcedure, p, proc.File) + " References";
-          block += m + CrLf + m + block_title + CrLf + m + std::string(block_title.size(), '=') + CrLf + CrLf;
+          const std::string& name = EntryName(kindProcedure, p, proc.File);
+          text_ += m;
+          text_ += CrLf;
+          text_ += m;
+          text_ += name;
+          text_ += " References";
+          text_ += CrLf;
+          text_ += m;
+          text_.append(name.size() + 11, '=');
+          text_ += CrLf2;
           first = false;
         }
-        block += m + Heading(group, scope);
+        text_ += m;
+        Heading(group, scope);
         Entries(block, entries, ": ", false);
-        Append(block, title);
+        EndBlock();
         if (o_.Yield) {
           host_.Pause(10);
           if (app_.AbortFlag) return Result();
@@ -286,15 +327,23 @@ std::string CrossReference::ByItem() {
       entries.push_back(&EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
     }
     if (entries.empty()) return;
-    std::string block = m + CrLf;
+    const std::size_t block = BeginBlock(title);
+    text_ += m;
+    text_ += CrLf;
     if (!group_started && !procedure_mode) {
-      const std::string heading = Heading(group, scope);
-      block += m + heading + CrLf + m + std::string(heading.size(), '=') + CrLf + CrLf;
+      text_ += m;
+      const std::size_t heading = Heading(group, scope);
+      text_ += CrLf;
+      text_ += m;
+      text_.append(heading, '=');
+      text_ += CrLf2;
     }
     group_started = true;
-    block += m + EntryName(kind, index, f.File) + " is referenced in";
+    text_ += m;
+    text_ += EntryName(kind, index, f.File);
+    text_ += " is referenced in";
     Entries(block, entries, " ", true);
-    Append(block, title);
+    EndBlock();
   };
   // Every item of a table, or those of one file.
   auto each = [&](const auto& table, const PerFileIndex& per_file, int kind, int scope, int group) {

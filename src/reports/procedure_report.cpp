@@ -96,21 +96,20 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
   if (o.LocalSection & 2) {
     SummaryGrid grid;
     FillSummaryArray(project, t, grid, r.File, p);
-    const std::string text = SummarySection(app, host, project, grid, r.File, p, true, out);
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(SummarySection(app, host, project, grid, r.File, p, true, out));
   }
   if (o.LocalSection & 4) {
-    const std::string text = DetailSection(app, host, project, t, r.File, p, out);
+    std::string text = DetailSection(app, host, project, t, r.File, p, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
   }
   if (o.LocalSection & 8) {
     std::string text = XRefProcSection(app, host, project, t, r.File, p, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
     text = XRefItemSection(app, host, project, t, r.File, p, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
   }
   if (o.LocalSection & 16) {
     const int digits = static_cast<int>(std::floor(std::log(static_cast<double>(r.TotalLines) + 1) / std::log(10.0))) + 1;

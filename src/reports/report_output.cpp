@@ -27,4 +27,18 @@ bool ReportOutput::Flush() {
   return error_ == 0;
 }
 
+std::string ReportOutput::TakeText() {
+  if (spare_.empty()) return std::string();
+  std::string text = std::move(spare_.back());
+  spare_.pop_back();
+  text.clear();
+  return text;
+}
+
+void ReportOutput::PrintSection(std::string&& text) {
+  if (!text.empty()) Print(text);
+  // A few spare texts are enough: sections are written one after another.
+  if (text.capacity() > 0 && spare_.size() < 4) spare_.push_back(std::move(text));
+}
+
 }  // namespace tlx

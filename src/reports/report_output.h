@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/staged_file.h"
 #include "reports/item_names.h"
@@ -40,11 +41,19 @@ class ReportOutput {
   // The item names this report has worked out so far.
   ItemNameMemo& Names() { return names_; }
 
+  // An empty text with the room of one the report has finished with, so
+  // that the many small sections of a report do not each grow theirs anew.
+  std::string TakeText();
+  // Prints a section's last text and a line end when it is not empty, then
+  // keeps its room for TakeText.
+  void PrintSection(std::string&& text);
+
  private:
   std::FILE* file_;
   int error_ = 0;
   std::int64_t written_ = 0;
   ItemNameMemo names_;
+  std::vector<std::string> spare_;  // texts kept for their room
 };
 
 }  // namespace tlx
