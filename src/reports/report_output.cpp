@@ -8,7 +8,8 @@ namespace tlx {
 void ReportOutput::Write(std::string_view text) {
   if (!file_ || error_ != 0 || text.empty()) return;
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+  // The report is written by one thread: the stream needs no lock.
+  if (fwrite_unlocked(text.data(), 1, text.size(), file_) != text.size()) {
     error_ = errno != 0 ? errno : EIO;
     return;
   }
@@ -37,6 +38,15 @@ std::string ReportOutput::TakeText() {
 
 void ReportOutput::PrintSection(std::string&& text) {
   if (!text.empty()) Print(text);
+  Keep(std::move(text));
+}
+
+void ReportOutput::WriteSection(std::string&& text) {
+  Write(text);
+  Keep(std::move(text));
+}
+
+void ReportOutput::Keep(std::string&& text) {
   // A few spare texts are enough: sections are written one after another.
   if (text.capacity() > 0 && spare_.size() < 4) spare_.push_back(std::move(text));
 }

@@ -47,8 +47,12 @@ class ReportOutput {
   // Prints a section's last text and a line end when it is not empty, then
   // keeps its room for TakeText.
   void PrintSection(std::string&& text);
+  // Writes text as it is, then keeps its room for TakeText.
+  void WriteSection(std::string&& text);
 
  private:
+  void Keep(std::string&& text);
+
   std::FILE* file_;
   int error_ = 0;
   std::int64_t written_ = 0;
