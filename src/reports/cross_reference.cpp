@@ -96,7 +96,10 @@ class CrossReference {
   }
   // The text not yet written; the section ends with it.
   std::string Result() {
-    if (!listed_) return std::string();
+    if (!listed_) {
+      text_.clear();  // nothing listed: empty, with its room kept for the report
+      return std::move(text_);
+    }
     text_ += CrLf;
     return std::move(text_);
   }

@@ -386,14 +386,12 @@ class DetailWriter {
 
   std::string Run() {
     if (!procedure_mode_) SetAction(app_, host_, "Writing Ref/Unref Details");
-    std::vector<int> kinds;
-    if (is_project_)
-      kinds = {6, 5, 4, 3, 2, 1};
-    else
-      kinds = {CodeFileKind(project_, file_index_)};
+    // The file kinds, Module down to Form for the project.
+    const int one_kind = is_project_ ? 0 : CodeFileKind(project_, file_index_);
+    const int first_kind = is_project_ ? KindModule : one_kind, last_kind = is_project_ ? KindForm : one_kind;
     for (int scope : kModuleScopeOrder) {
       if (procedure_mode_ && scope != kLocal) continue;
-      for (int kind : kinds) {
+      for (int kind = first_kind; kind >= last_kind; --kind) {
         const auto groups = scope < kLocal ? std::span<const GroupSpec>(kModuleGroups) : std::span<const GroupSpec>(kLocalGroups);
         for (const GroupSpec& group : groups) {
           if (o_.Yield) {
@@ -410,7 +408,10 @@ class DetailWriter {
  private:
   // The text not yet written; the section ends with it.
   std::string Result() {
-    if (!any_list_) return "";
+    if (!any_list_) {
+      text_.clear();  // nothing listed: empty, with its room kept for the report
+      return std::move(text_);
+    }
     if (!title_written_) text_.insert(0, title_);
     return std::move(text_);
   }
