@@ -194,7 +194,8 @@ bool ShareVariantsInRuns(App& app, Host& host, const NameTables& t, std::vector<
     if (conditional) {
       by_name.clear();
       for (std::int32_t k = first; k < end; ++k) by_name[table[k].Name].push_back(k);
-      for (const auto& [name, group] : by_name) {
+      for (const auto& named : by_name) {
+        const std::vector<std::int32_t>& group = named.second;  // not a structured binding: clang 14 cannot capture one
         if (group.size() < 2) continue;
         auto share = [&] {
           rows.clear();
