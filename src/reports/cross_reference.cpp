@@ -68,6 +68,10 @@ class CrossReference {
   ItemFacts Facts(int kind, int index) const;
   // The item's name as the sections list it; kept by the report's memo.
   const std::string& EntryName(int kind, int index, int context_file);
+  // Which form of the names the section gives: 1 when every name carries
+  // its object's name because the section is the project's, else 0 (the
+  // same at file and procedure level).
+  int Variant() const { return o_.Naming[1] == 2 && file_index_ == 0 ? 1 : 0; }
   bool Prefixed(int item_file, int context_file) const {
     const int digit = o_.Naming[1];
     return digit == 1 || (digit == 2 && (file_index_ == 0 || item_file != context_file));
@@ -263,6 +267,19 @@ std::string CrossReference::ByProcedure() {
     const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
     const int key = Key(proc.File);
     if (proc.UsesText.empty() || !Section(key, 1)) continue;
+    // The blocks of a procedure are the same at every level that lists
+    // them: written once, then repeated.
+    if (const std::string* kept = out_.KeptBlock(ReportOutput::kXrefByProcedure, Variant(), kindProcedure, p)) {
+      if (kept->empty()) continue;
+      BeginBlock(title);
+      text_ += *kept;
+      EndBlock();
+      if (o_.Yield) {
+        host_.Pause(10);
+        if (app_.AbortFlag) return Result();
+      }
+      continue;
+    }
     for (auto& scope : found)
       for (auto& group : scope) group.clear();
     const std::string& uses = proc.UsesText;
@@ -274,11 +291,13 @@ std::string CrossReference::ByProcedure() {
       found[static_cast<std::size_t>(f.Scope)][static_cast<std::size_t>(f.Group)].push_back(&EntryName(kind, index, proc.File));
     }
     bool first = true;
+    std::size_t start = std::string::npos;  // where the procedure's blocks start in text_
     for (int scope : kScopeOrder)
       for (int group = 1; group <= kGroups; ++group) {
         const auto& entries = found[static_cast<std::size_t>(scope)][static_cast<std::size_t>(group)];
         if (entries.empty()) continue;
         const std::size_t block = BeginBlock(title);
+        if (start == std::string::npos) start = block;
         text_ += CrLf;
         if (first) {
           const std::string& name = EntryName(kindProcedure, p, proc.File);
@@ -296,12 +315,14 @@ std::string CrossReference::ByProcedure() {
         text_ += m;
         Heading(group, scope);
         Entries(block, entries, ": ", false);
-        EndBlock();
         if (o_.Yield) {
           host_.Pause(10);
           if (app_.AbortFlag) return Result();
         }
       }
+    out_.KeepBlock(ReportOutput::kXrefByProcedure, Variant(), kindProcedure, p,
+                   start == std::string::npos ? std::string_view() : std::string_view(text_).substr(start));
+    EndBlock();
   }
   return Result();
 }
@@ -323,13 +344,24 @@ std::string CrossReference::ByItem() {
     const int key = Key(f.File);
     if (!Section(key, 2) || !Flag(key, scope, 11 + group)) return;
     if (kind == kindProcedure && t_.ProcedureTable[static_cast<std::size_t>(index)].Referenced == 0) return;
-    entries.clear();
-    for (std::size_t at = 0; at + 3 <= xref.size(); at += 3) {
-      const int ref_kind = static_cast<unsigned char>(xref[at]);
-      if (ref_kind == 0) continue;
-      entries.push_back(&EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
+    // The item's line and entries are the same at every level that lists
+    // them: worked out once, then repeated. With Compact, whether the
+    // entries join the line depends on the heading before it, so they are
+    // worked out where they stand.
+    const bool repeatable = o_.Compact == 0;
+    const std::string* kept = repeatable ? out_.KeptBlock(ReportOutput::kXrefByItem, Variant(), kind, index) : nullptr;
+    if (!kept) {
+      entries.clear();
+      for (std::size_t at = 0; at + 3 <= xref.size(); at += 3) {
+        const int ref_kind = static_cast<unsigned char>(xref[at]);
+        if (ref_kind == 0) continue;
+        entries.push_back(&EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
+      }
     }
-    if (entries.empty()) return;
+    if (kept ? kept->empty() : entries.empty()) {
+      if (!kept && repeatable) out_.KeepBlock(ReportOutput::kXrefByItem, Variant(), kind, index, {});
+      return;
+    }
     const std::size_t block = BeginBlock(title);
     text_ += m;
     text_ += CrLf;
@@ -342,10 +374,17 @@ std::string CrossReference::ByItem() {
       text_ += CrLf2;
     }
     group_started = true;
+    if (kept) {
+      text_ += *kept;
+      EndBlock();
+      return;
+    }
+    const std::size_t start = text_.size();
     text_ += m;
     text_ += EntryName(kind, index, f.File);
     text_ += " is referenced in";
     Entries(block, entries, " ", true);
+    if (repeatable) out_.KeepBlock(ReportOutput::kXrefByItem, Variant(), kind, index, std::string_view(text_).substr(start));
     EndBlock();
   };
   // Every item of a table, or those of one file.

@@ -130,6 +130,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
   }
   std::FILE* const file = staged.File;
   ReportOutput out(file);
+  out.KeepRepeatedBlocks();
   SetFile(app, host, "All");
   SetRoutine(app, host, "");
 

@@ -28,6 +28,25 @@ bool ReportOutput::Flush() {
   return error_ == 0;
 }
 
+namespace {
+
+std::uint64_t BlockKey(int section, int variant, int kind, int index) {
+  return (static_cast<std::uint64_t>(section & 3) << 62) | (static_cast<std::uint64_t>(variant & 1) << 61) |
+         (static_cast<std::uint64_t>(kind & 0xFFFF) << 32) | static_cast<std::uint32_t>(index);
+}
+
+}  // namespace
+
+const std::string* ReportOutput::KeptBlock(int section, int variant, int kind, int index) const {
+  if (!keep_blocks_) return nullptr;
+  const auto found = blocks_.find(BlockKey(section, variant, kind, index));
+  return found == blocks_.end() ? nullptr : &found->second;
+}
+
+void ReportOutput::KeepBlock(int section, int variant, int kind, int index, std::string_view text) {
+  if (keep_blocks_) blocks_.insert_or_assign(BlockKey(section, variant, kind, index), std::string(text));
+}
+
 std::string ReportOutput::TakeText() {
   if (spare_.empty()) return std::string();
   std::string text = std::move(spare_.back());
