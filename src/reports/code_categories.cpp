@@ -55,12 +55,14 @@ std::string_view FirstWord(std::string_view s, char other = ' ') {
 struct PhysicalLines {
   std::string_view text;
   std::size_t at = 0;
+  bool has_cr;  // a text without a CR has LF line ends alone
 
-  explicit PhysicalLines(std::string_view all) : text(all.substr(0, std::min(all.size(), all.find('\x1A')))) {}
+  explicit PhysicalLines(std::string_view all)
+      : text(all.substr(0, std::min(all.size(), all.find('\x1A')))), has_cr(text.find('\r') != std::string_view::npos) {}
 
   bool Next(std::string_view& line) {
     if (at >= text.size()) return false;
-    const std::size_t end = LineEndFrom(text, at);
+    const std::size_t end = LineEndFrom(text, at, has_cr);
     line = text.substr(at, end - at);
     at = end;
     if (at < text.size()) at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;

@@ -33,6 +33,7 @@ const std::string& SourceText(const Project& project, int file, ProcedureSource&
     source.Text.clear();
     if (!ReadFileBytes(project.Entries[static_cast<std::size_t>(file)].Spec.Path, source.Text)) source.Text.clear();
     if (const std::size_t eof = source.Text.find('\x1A'); eof != std::string::npos) source.Text.resize(eof);
+    source.HasCr = source.Text.find('\r') != std::string::npos;
   }
   return source.Text;
 }
@@ -167,7 +168,7 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
     const std::size_t digits_at = number.size();
     number.append(static_cast<std::size_t>(std::max(1, digits)), '0');
     for (long line = 1; at < end; ++line) {
-      const std::size_t stop = LineEndFrom(code, at);
+      const std::size_t stop = LineEndFrom(code, at, source.HasCr);
       std::size_t d = number.size();
       while (d > digits_at && number[d - 1] == '9') number[--d] = '0';
       if (d == digits_at)

@@ -530,6 +530,13 @@ std::size_t LineEndFrom(std::string_view text, std::size_t from) {
   return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : end;
 }
 
+std::size_t LineEndFrom(std::string_view text, std::size_t from, bool has_cr) {
+  if (has_cr) return LineEndFrom(text, from);
+  if (from >= text.size()) return text.size();
+  const void* lf = std::memchr(text.data() + from, '\n', text.size() - from);
+  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+}
+
 int MapBufferLines(std::string_view text, LineMap& map, int tail) {
   map.Clear();
   const std::size_t cut = std::min(static_cast<std::size_t>(std::max(tail, 0)), text.size());

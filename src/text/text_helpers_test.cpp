@@ -606,7 +606,12 @@ TEST(LineMap, LineEndFromFindsTheFirstCrOrLf) {
       {"ab\ncd\r\n", 3, 5}, {"\n\r", 0, 0},       {"a\n\r", 2, 2},    // from a later line; line ends first
       {"x\n\ry", 1, 1},      {"xy\r", 9, 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(LineEndFrom(c.text, c.from), c.end) << c.text << " from " << c.from;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineEndFrom(c.text, c.from), c.end) << c.text << " from " << c.from;
+    // Told whether the text holds a CR at all, the same ends.
+    const bool has_cr = c.text.find('\r') != std::string_view::npos;
+    EXPECT_EQ(LineEndFrom(c.text, c.from, has_cr), c.end) << c.text << " from " << c.from;
+  }
 }
 
 TEST(LineMap, BufferLinesOverMixedLineEnds) {
