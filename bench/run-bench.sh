@@ -6,7 +6,9 @@
 #
 #   bench/run-bench.sh [LINES...]      default: 100000 1000000
 #
-# Each project is also checked against its expected verdicts. The projects
+# A fourth run of each size writes the report with every section on
+# (bench/every-section.ini) and gives the ReportAll column. Each project is
+# also checked against its expected verdicts. The projects
 # are generated with seed 1 into a temporary directory, removed at the end.
 set -euo pipefail
 
@@ -50,6 +52,14 @@ for lines in "${sizes[@]}"; do
     awk -v list="${passes[*]}" -v run="$run" 'BEGIN { split(list, p, " "); for (i in p) want[p[i]] = 1 }
       $1 in want { s += $2 } END { printf "%.3f %s\n", s, run }' "$work/err$lines.$run" >>"$work/analysis$lines"
   done
+  # The report with every section, item and cross reference on.
+  cp "$root/bench/every-section.ini" "$work/all$lines.ini"
+  TEMP=$tmp "$build/trimlex" --timings --ini "$work/all$lines.ini" /P "$dir/Gen.vbp" >/dev/null 2>"$work/errall$lines" || {
+    cat "$work/errall$lines" >&2
+    echo "run-bench: the run of $lines lines with every report section failed" >&2
+    exit 1
+  }
+  report_all=$(awk '$1 == "Report" { print $2 }' "$work/errall$lines")
   read -r analysis median < <(sort -n "$work/analysis$lines" | sed -n 2p)
   cp "$work/err$lines.$median" "$work/err$lines"
   read -r _ wall peak_kb <"$work/time$lines.$median"
@@ -59,6 +69,7 @@ for lines in "${sizes[@]}"; do
     s=$(awk -v p="$p" '$1 == p { print $2 }' "$work/err$lines")
     row+=$(printf ' %9s' "${s:--}")
   done
+  row+=$(printf ' %9s' "${report_all:--}")
   rows+=("$row")
   if ! "$build/tlx-gen" --check "$dir/Gen.vbp" >"$work/check$lines"; then
     head -20 "$work/check$lines" >&2
@@ -68,11 +79,12 @@ for lines in "${sizes[@]}"; do
 done
 
 printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB
-printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif Code
+printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif Code ReportAll
 printf '\n'
 printf '%s\n' "${rows[@]}"
 echo "(each size runs three times; the row is the run with the median analysis time. run-s and peak-MB: the"
 echo " whole process, by time(1); analysis: the sum of the passes as the program times them, without the"
 echo " report and the exports; lines/s: lines over the analysis seconds; ExportJson and ExportSarif: the"
 echo " --export-json and --export-sarif files, each to stay within a quarter of the analysis; Code: the"
-echo " optimised copy (new project file and every code file rewritten), to stay within half of the run without it)"
+echo " optimised copy (new project file and every code file rewritten), to stay within half of the run without it;"
+echo " ReportAll: the report with every section on, from a fourth run, also to stay within a quarter of the analysis)"

@@ -336,6 +336,34 @@ TEST_F(ReportSectionsTest, CrossReferencesFollowTheOptionGrid) {
   EXPECT_EQ(XRefItemSection(app, host, project, tables, module, 0, none), "");
 }
 
+TEST_F(ReportSectionsTest, RepeatedCrossReferencesMatchTheSectionsWrittenAlone) {
+  AnalyseDemo();
+  EverySection();
+  Options& o = app.options;
+  for (auto& kind : o.CrossReference.Cells)
+    for (auto& scope : kind) scope.fill(-1);
+  // Class names automatically: the project's lists name every item's
+  // object, a file's and a procedure's only those of other files.
+  o.Naming[1] = 2;
+  const int module = FileNamed("modA.bas");
+  for (const int compact : {0, 1}) {
+    o.Compact = compact;
+    const std::string report = Report("XRef" + std::to_string(compact) + ".txt");
+    std::vector<std::string> sections = {XRefProcSection(app, host, project, tables, 0, 0, none),
+                                         XRefItemSection(app, host, project, tables, 0, 0, none),
+                                         XRefProcSection(app, host, project, tables, module, 0, none),
+                                         XRefItemSection(app, host, project, tables, module, 0, none)};
+    for (const std::string& section : sections) EXPECT_FALSE(section.empty());
+    for (int j = 1; j <= tables.FileProcedureIndex.Count(module); ++j) {
+      const int p = tables.FileProcedureIndex.At(j, module);
+      sections.push_back(XRefProcSection(app, host, project, tables, module, p, none));
+      sections.push_back(XRefItemSection(app, host, project, tables, module, p, none));
+    }
+    for (const std::string& section : sections)
+      if (!section.empty()) EXPECT_NE(report.find(section), std::string::npos) << "Compact " << compact << "\n" << section;
+  }
+}
+
 // --- Projects at the limits, reported whole --------------------------------
 
 TEST_F(ReportSectionsTest, AProcedureOf100000LinesIsListedWhole) {

@@ -21,9 +21,10 @@ ItemLines::Text* ItemLines::Load(int file) {
   }
   if (const std::size_t end = t.bytes.find('\x1A'); end != std::string::npos) t.bytes.resize(end);
   const std::string_view b = t.bytes;
+  const bool has_cr = b.find('\r') != std::string_view::npos;
   for (std::size_t at = 0; at < b.size();) {
     t.starts.push_back(static_cast<std::int64_t>(at));
-    at = LineEndFrom(b, at);
+    at = LineEndFrom(b, at, has_cr);
     if (at < b.size()) at += (b[at] == '\r' && at + 1 < b.size() && b[at + 1] == '\n') ? 2 : 1;
   }
   return &t;

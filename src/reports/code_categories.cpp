@@ -22,9 +22,16 @@ constexpr std::string_view kModifierWords[] = {"Public", "Private", "Static", "G
 constexpr std::string_view kProcedureWords[] = {"Sub", "Function", "Property"};
 constexpr std::string_view kLocalWords[] = {"Static", "Dim", "ReDim", "Const", "Shared", "WithEvents", "Preserve"};
 
+// Whether word is one of words, in any case. The words are letters, so a
+// word of another length or first letter is none of them.
 template <std::size_t N>
 bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
-  return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return EqualsNoCase(word, w); });
+  if (word.empty()) return false;
+  const unsigned char first = FoldByte(static_cast<unsigned char>(word[0]));
+  for (const std::string_view w : words)
+    if (w.size() == word.size() && FoldByte(static_cast<unsigned char>(w[0])) == first && EqualsNoCase(word, w))
+      return true;
+  return false;
 }
 
 bool IsWhite(char c) { return c == ' ' || c == '\t'; }
@@ -35,10 +42,12 @@ std::string_view TrimLeftWhite(std::string_view s) {
   return s.substr(i);
 }
 
-// The first word of s (already trimmed on the left): up to the first of
-// the stop characters.
-std::string_view FirstWord(std::string_view s, std::string_view stops) {
-  return s.substr(0, std::min(s.size(), s.find_first_of(stops)));
+// The first word of s (already trimmed on the left): up to the first
+// blank, tab or other (an apostrophe, a parenthesis, or a blank for none).
+std::string_view FirstWord(std::string_view s, char other = ' ') {
+  std::size_t end = 0;
+  while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != other) ++end;
+  return s.substr(0, end);
 }
 
 // Physical lines of a text cut at its Ctrl-Z; a line ends at CR LF, LF or
@@ -46,12 +55,14 @@ std::string_view FirstWord(std::string_view s, std::string_view stops) {
 struct PhysicalLines {
   std::string_view text;
   std::size_t at = 0;
+  bool has_cr;  // a text without a CR has LF line ends alone
 
-  explicit PhysicalLines(std::string_view all) : text(all.substr(0, std::min(all.size(), all.find('\x1A')))) {}
+  explicit PhysicalLines(std::string_view all)
+      : text(all.substr(0, std::min(all.size(), all.find('\x1A')))), has_cr(text.find('\r') != std::string_view::npos) {}
 
   bool Next(std::string_view& line) {
     if (at >= text.size()) return false;
-    const std::size_t end = LineEndFrom(text, at);
+    const std::size_t end = LineEndFrom(text, at, has_cr);
     line = text.substr(at, end - at);
     at = end;
     if (at < text.size()) at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
@@ -73,7 +84,7 @@ void CountFormSection(PhysicalLines& lines, CodeCounts& counts) {
   int depth = 0;
   while (lines.Next(line)) {
     ++counts[ccFormDefine];
-    const std::string_view word = FirstWord(TrimLeftWhite(line), " \t'");
+    const std::string_view word = FirstWord(TrimLeftWhite(line), '\'');
     if (EqualsNoCase(word, "Begin")) {
       ++depth;
     } else if (EqualsNoCase(word, "End") && depth > 0) {
@@ -89,10 +100,10 @@ CodeCategory Classify(std::string_view logical, bool& inside) {
   std::string_view s = TrimLeftWhite(logical);
   std::string_view word;
   if (inside) {
-    word = FirstWord(s, " \t");
+    word = FirstWord(s);
   } else {
     for (;;) {
-      word = FirstWord(s, "( \t");
+      word = FirstWord(s, '(');
       if (word.empty() || !IsOneOf(word, kModifierWords)) break;
       s = TrimLeftWhite(s.substr(word.size()));
     }
@@ -106,7 +117,7 @@ CodeCategory Classify(std::string_view logical, bool& inside) {
   if (!inside) return ccDeclarations;
   if (IsOneOf(word, kLocalWords)) return ccLocalDeclarations;
   if (EqualsNoCase(word, "End")) {
-    const std::string_view next = FirstWord(TrimLeftWhite(s.substr(word.size())), "' \t");
+    const std::string_view next = FirstWord(TrimLeftWhite(s.substr(word.size())), '\'');
     if (IsOneOf(next, kProcedureWords)) {
       inside = false;
       return ccHeaderFooter;

@@ -38,7 +38,7 @@ class CrossReference {
   CrossReference(App& app, Host& host, const Project& project, const NameTables& t, int file_index,
                  int procedure_index, ReportOutput& out)
       : app_(app), host_(host), o_(app.options), project_(project), t_(t), file_index_(file_index),
-        procedure_index_(procedure_index), out_(out) {}
+        procedure_index_(procedure_index), out_(out), text_(out.TakeText()) {}
 
   std::string ByProcedure();
   std::string ByItem();
@@ -68,20 +68,31 @@ class CrossReference {
   ItemFacts Facts(int kind, int index) const;
   // The item's name as the sections list it; kept by the report's memo.
   const std::string& EntryName(int kind, int index, int context_file);
+  // Which form of the names the section gives: 1 when every name carries
+  // its object's name because the section is the project's, else 0 (the
+  // same at file and procedure level).
+  int Variant() const { return o_.Naming[1] == 2 && file_index_ == 0 ? 1 : 0; }
   bool Prefixed(int item_file, int context_file) const {
     const int digit = o_.Naming[1];
     return digit == 1 || (digit == 2 && (file_index_ == 0 || item_file != context_file));
   }
 
-  // The entries after a heading: on its line when Compact allows and they
-  // fit, else in columns below it.
-  void Entries(std::string& block, const std::vector<const std::string*>& entries, const char* after, bool gap) const;
-  void Append(const std::string& text, const std::string& title) {
+  // Starts a block of the section, after the section's title when it is
+  // the first; the block is written straight into the section's text and
+  // starts at the returned place.
+  std::size_t BeginBlock(const std::string& title) {
     if (!listed_) {
       text_ += title;
       listed_ = true;
     }
-    text_ += text;
+    return text_.size();
+  }
+  // The entries after a heading, in the block that starts at block: on the
+  // heading's line when Compact allows and they fit, else in columns below
+  // it.
+  void Entries(std::size_t block, const std::vector<const std::string*>& entries, const char* after, bool gap);
+  // Ends a block: the text goes to the report file once it has grown.
+  void EndBlock() {
     if (text_.size() > kReportFlushSize) {
       out_.Write(text_);
       text_.clear();
@@ -89,14 +100,25 @@ class CrossReference {
   }
   // The text not yet written; the section ends with it.
   std::string Result() {
-    if (!listed_) return std::string();
+    if (!listed_) {
+      text_.clear();  // nothing listed: empty, with its room kept for the report
+      return std::move(text_);
+    }
     text_ += CrLf;
     return std::move(text_);
   }
 
   const std::string& ScopeName(int scope) const { return app_.vocabulary.ScopeNames[static_cast<std::size_t>(scope)]; }
-  std::string Heading(int group, int scope) const {
-    return group >= grForms ? std::string(kGroupNames[group]) : ScopeName(scope) + " " + kGroupNames[group];
+  // Appends the heading of a group and scope ("Public Constants", "Forms");
+  // gives its length.
+  std::size_t Heading(int group, int scope) {
+    const std::size_t start = text_.size();
+    if (group < grForms) {
+      text_ += ScopeName(scope);
+      text_ += ' ';
+    }
+    text_ += kGroupNames[group];
+    return text_.size() - start;
   }
   std::string Title(const char* what) const {
     const std::string& name = file_index_ == 0 ? project_.Spec.FileName
@@ -188,31 +210,47 @@ const std::string& CrossReference::EntryName(int kind, int index, int context_fi
   });
 }
 
-void CrossReference::Entries(std::string& block, const std::vector<const std::string*>& entries, const char* after,
-                             bool gap) const {
+void CrossReference::Entries(std::size_t block, const std::vector<const std::string*>& entries, const char* after,
+                             bool gap) {
   const int usable = UsableWidth(o_);
+  const std::string_view joiner = after;
   if (o_.Compact != 0 && entries.size() <= 2) {
-    std::string joined = after + *entries[0];
-    if (entries.size() == 2) joined += " and " + *entries[1];
-    if (static_cast<int>(block.size() + joined.size()) < usable) {
-      block += joined + CrLf;
+    std::size_t joined = joiner.size() + entries[0]->size();
+    if (entries.size() == 2) joined += 5 + entries[1]->size();
+    if (static_cast<int>(text_.size() - block + joined) < usable) {
+      text_ += joiner;
+      text_ += *entries[0];
+      if (entries.size() == 2) {
+        text_ += " and ";
+        text_ += *entries[1];
+      }
+      text_ += CrLf;
       return;
     }
   }
-  block += after + CrLf;
-  if (gap) block += CrLf;
+  text_ += joiner;
+  text_ += CrLf;
+  if (gap) text_ += CrLf;
   std::size_t longest = 0;
   for (const std::string* e : entries) longest = std::max(longest, e->size());
   const std::size_t w = longest + 1;
   const int room = usable - static_cast<int>(o_.MarginText.size());
   const std::size_t per_line = std::max<std::size_t>(1, room > 0 ? static_cast<std::size_t>(room) / w : 0);
-  std::string line;
+  // Each line is laid out in place and loses its trailing blanks at its end.
+  std::size_t on_line = 0, line = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i % per_line == 0) line = o_.MarginText + o_.MarginText;
-    AppendLeftAligned(line, *entries[i], w);
-    if ((i + 1) % per_line == 0 || i + 1 == entries.size()) {
-      AppendRightTrimmed(block, line);
-      block += CrLf;
+    if (on_line == 0) {
+      line = text_.size();
+      text_ += o_.MarginText;
+      text_ += o_.MarginText;
+    }
+    AppendLeftAligned(text_, *entries[i], w);
+    if (++on_line == per_line || i + 1 == entries.size()) {
+      std::size_t end = text_.size();
+      while (end > line && text_[end - 1] == ' ') --end;
+      text_.resize(end);
+      text_ += CrLf;
+      on_line = 0;
     }
   }
 }
@@ -229,6 +267,19 @@ std::string CrossReference::ByProcedure() {
     const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
     const int key = Key(proc.File);
     if (proc.UsesText.empty() || !Section(key, 1)) continue;
+    // The blocks of a procedure are the same at every level that lists
+    // them: written once, then repeated.
+    if (const std::string* kept = out_.KeptBlock(ReportOutput::kXrefByProcedure, Variant(), kindProcedure, p)) {
+      if (kept->empty()) continue;
+      BeginBlock(title);
+      text_ += *kept;
+      EndBlock();
+      if (o_.Yield) {
+        host_.Pause(10);
+        if (app_.AbortFlag) return Result();
+      }
+      continue;
+    }
     for (auto& scope : found)
       for (auto& group : scope) group.clear();
     const std::string& uses = proc.UsesText;
@@ -240,24 +291,38 @@ std::string CrossReference::ByProcedure() {
       found[static_cast<std::size_t>(f.Scope)][static_cast<std::size_t>(f.Group)].push_back(&EntryName(kind, index, proc.File));
     }
     bool first = true;
+    std::size_t start = std::string::npos;  // where the procedure's blocks start in text_
     for (int scope : kScopeOrder)
       for (int group = 1; group <= kGroups; ++group) {
         const auto& entries = found[static_cast<std::size_t>(scope)][static_cast<std::size_t>(group)];
         if (entries.empty()) continue;
-        std::string block = CrLf;
+        const std::size_t block = BeginBlock(title);
+        if (start == std::string::npos) start = block;
+        text_ += CrLf;
         if (first) {
-          const std::string block_title = EntryName(kindProcedure, p, proc.File) + " References";
-          block += m + CrLf + m + block_title + CrLf + m + std::string(block_title.size(), '=') + CrLf + CrLf;
+          const std::string& name = EntryName(kindProcedure, p, proc.File);
+          text_ += m;
+          text_ += CrLf;
+          text_ += m;
+          text_ += name;
+          text_ += " References";
+          text_ += CrLf;
+          text_ += m;
+          text_.append(name.size() + 11, '=');
+          text_ += CrLf2;
           first = false;
         }
-        block += m + Heading(group, scope);
+        text_ += m;
+        Heading(group, scope);
         Entries(block, entries, ": ", false);
-        Append(block, title);
         if (o_.Yield) {
           host_.Pause(10);
           if (app_.AbortFlag) return Result();
         }
       }
+    out_.KeepBlock(ReportOutput::kXrefByProcedure, Variant(), kindProcedure, p,
+                   start == std::string::npos ? std::string_view() : std::string_view(text_).substr(start));
+    EndBlock();
   }
   return Result();
 }
@@ -279,22 +344,48 @@ std::string CrossReference::ByItem() {
     const int key = Key(f.File);
     if (!Section(key, 2) || !Flag(key, scope, 11 + group)) return;
     if (kind == kindProcedure && t_.ProcedureTable[static_cast<std::size_t>(index)].Referenced == 0) return;
-    entries.clear();
-    for (std::size_t at = 0; at + 3 <= xref.size(); at += 3) {
-      const int ref_kind = static_cast<unsigned char>(xref[at]);
-      if (ref_kind == 0) continue;
-      entries.push_back(&EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
+    // The item's line and entries are the same at every level that lists
+    // them: worked out once, then repeated. With Compact, whether the
+    // entries join the line depends on the heading before it, so they are
+    // worked out where they stand.
+    const bool repeatable = o_.Compact == 0;
+    const std::string* kept = repeatable ? out_.KeptBlock(ReportOutput::kXrefByItem, Variant(), kind, index) : nullptr;
+    if (!kept) {
+      entries.clear();
+      for (std::size_t at = 0; at + 3 <= xref.size(); at += 3) {
+        const int ref_kind = static_cast<unsigned char>(xref[at]);
+        if (ref_kind == 0) continue;
+        entries.push_back(&EntryName(ref_kind, CodeIndex(std::string_view(xref).substr(at + 1, 2)), f.File));
+      }
     }
-    if (entries.empty()) return;
-    std::string block = m + CrLf;
+    if (kept ? kept->empty() : entries.empty()) {
+      if (!kept && repeatable) out_.KeepBlock(ReportOutput::kXrefByItem, Variant(), kind, index, {});
+      return;
+    }
+    const std::size_t block = BeginBlock(title);
+    text_ += m;
+    text_ += CrLf;
     if (!group_started && !procedure_mode) {
-      const std::string heading = Heading(group, scope);
-      block += m + heading + CrLf + m + std::string(heading.size(), '=') + CrLf + CrLf;
+      text_ += m;
+      const std::size_t heading = Heading(group, scope);
+      text_ += CrLf;
+      text_ += m;
+      text_.append(heading, '=');
+      text_ += CrLf2;
     }
     group_started = true;
-    block += m + EntryName(kind, index, f.File) + " is referenced in";
+    if (kept) {
+      text_ += *kept;
+      EndBlock();
+      return;
+    }
+    const std::size_t start = text_.size();
+    text_ += m;
+    text_ += EntryName(kind, index, f.File);
+    text_ += " is referenced in";
     Entries(block, entries, " ", true);
-    Append(block, title);
+    if (repeatable) out_.KeepBlock(ReportOutput::kXrefByItem, Variant(), kind, index, std::string_view(text_).substr(start));
+    EndBlock();
   };
   // Every item of a table, or those of one file.
   auto each = [&](const auto& table, const PerFileIndex& per_file, int kind, int scope, int group) {

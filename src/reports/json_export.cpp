@@ -110,7 +110,7 @@ const std::string kNoText;
 
 // bytes as UTF-8 (see JsonText): the bytes themselves when they are plain
 // ASCII, else converted into scratch.
-std::string_view Utf8View(const std::string& bytes, std::string& scratch) {
+const std::string& Utf8View(const std::string& bytes, std::string& scratch) {
   for (const char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return scratch = JsonText(bytes);
   return bytes;
@@ -203,15 +203,15 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
       f.procedure = &procedure_name;
     }
     f.name = Utf8View(*a.Name, name);
-    data_type.clear();
+    const std::string* type = nullptr;
     if (a.ClassName) {
-      data_type = JsonText(*a.ClassName);
+      type = &Utf8View(*a.ClassName, data_type);
     } else if (a.HasDataType) {
       auto [known, fresh] = type_names.try_emplace(a.DataType);
       if (fresh) known->second = JsonText(DataTypeName(project, t, a.DataType));
-      data_type = known->second;
+      type = &known->second;
     }
-    if (!data_type.empty()) f.data_type = &data_type;
+    if (type && !type->empty()) f.data_type = type;
     if (std::string_view(a.Kind) == "procedure")
       f.procedure_kind = a.ProcKind >= 1 && a.ProcKind <= 8 ? &v.ProcKindNames[static_cast<std::size_t>(a.ProcKind)]
                                                             : &kNoText;
@@ -285,48 +285,38 @@ class JsonStream {
     if (text_.size() >= kChunk) Flush();
   }
   // An item, written field by field in the same text as Element would give
-  // for its value, without building the value.
+  // for its value, without building the value. Each field's key comes with
+  // the separator and indentation before it as one literal.
   void Item(const ItemFields& f) {
     const AnalysedItem& a = *f.item;
-    text_ += empty_ ? "\n    {" : ",\n    {";
+    Put(empty_ ? std::string_view("\n    {\n      \"file\": ") : std::string_view(",\n    {\n      \"file\": "));
     empty_ = false;
-    bool first = true;
-    auto key = [&](const char* name) {
-      text_ += first ? "\n      \"" : ",\n      \"";
-      first = false;
-      text_ += name;
-      text_ += "\": ";
-    };
-    auto text = [&](const char* name, const std::string* value) {
-      key(name);
-      if (value) AppendJsonString(text_, *value); else text_ += "null";
-    };
-    auto number = [&](const char* name, bool present, std::int64_t value) {
-      key(name);
-      if (present) AppendNumber(text_, value); else text_ += "null";
-    };
-    auto boolean = [&](const char* name, bool value) {
-      key(name);
-      text_ += value ? "true" : "false";
-    };
-    text("file", f.file);
-    key("kind");
+    Text(f.file);
+    Put(",\n      \"kind\": ");
     AppendJsonString(text_, a.Kind);
-    key("scope");
+    Put(",\n      \"scope\": ");
     AppendJsonString(text_, a.Scope);
-    text("procedure", f.procedure);
-    key("name");
+    Put(",\n      \"procedure\": ");
+    Text(f.procedure);
+    Put(",\n      \"name\": ");
     AppendJsonString(text_, f.name);
-    number("line", a.Line > 0, a.Line);
-    text("dataType", f.data_type);
-    number("refCount", a.HasRefCount, a.RefCount);
-    boolean("referenced", a.Referenced);
-    if (a.EventProcedures >= 0) number("eventProcedures", true, a.EventProcedures);
-    if (f.procedure_kind) {
-      text("procedureKind", f.procedure_kind);
-      boolean("reachable", a.Reachable);
+    Put(",\n      \"line\": ");
+    Number(a.Line > 0, a.Line);
+    Put(",\n      \"dataType\": ");
+    Text(f.data_type);
+    Put(",\n      \"refCount\": ");
+    Number(a.HasRefCount, a.RefCount);
+    Put(a.Referenced ? std::string_view(",\n      \"referenced\": true") : std::string_view(",\n      \"referenced\": false"));
+    if (a.EventProcedures >= 0) {
+      Put(",\n      \"eventProcedures\": ");
+      Number(true, a.EventProcedures);
     }
-    text_ += "\n    }";
+    if (f.procedure_kind) {
+      Put(",\n      \"procedureKind\": ");
+      Text(f.procedure_kind);
+      Put(a.Reachable ? std::string_view(",\n      \"reachable\": true") : std::string_view(",\n      \"reachable\": false"));
+    }
+    Put("\n    }");
     if (text_.size() >= kChunk) Flush();
   }
   // Ends the document; the errno of the first failed write, 0 when all went.
@@ -339,6 +329,20 @@ class JsonStream {
 
  private:
   static constexpr std::size_t kChunk = 1 << 20;
+
+  void Put(std::string_view piece) { text_.append(piece.data(), piece.size()); }
+  void Text(const std::string* value) {
+    if (value)
+      AppendJsonString(text_, *value);
+    else
+      Put("null");
+  }
+  void Number(bool present, std::int64_t value) {
+    if (present)
+      AppendNumber(text_, value);
+    else
+      Put("null");
+  }
 
   void CloseArray() {
     if (in_array_) text_ += empty_ ? "]" : "\n  ]";

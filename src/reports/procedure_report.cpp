@@ -33,6 +33,7 @@ const std::string& SourceText(const Project& project, int file, ProcedureSource&
     source.Text.clear();
     if (!ReadFileBytes(project.Entries[static_cast<std::size_t>(file)].Spec.Path, source.Text)) source.Text.clear();
     if (const std::size_t eof = source.Text.find('\x1A'); eof != std::string::npos) source.Text.resize(eof);
+    source.HasCr = source.Text.find('\r') != std::string::npos;
   }
   return source.Text;
 }
@@ -68,71 +69,112 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
   const ProjectFile& f = project.Entries[static_cast<std::size_t>(r.File)];
   const std::string& m = o.MarginText;
 
-  std::string name = r.Name;
-  if (o.Naming[1] == 1) name = f.ObjectName + "." + name;
-  out.Write(UnderlineTitle(o, "Procedure: " + name));
+  // The title and facts go into one text, reused from the report.
+  std::string text = out.TakeText();
+  std::string name = "Procedure: ";
+  if (o.Naming[1] == 1) {
+    name += f.ObjectName;
+    name += '.';
+  }
+  name += r.Name;
+  AppendUnderlineTitle(text, o, name);
 
   if (o.LocalSection & 1) {
-    std::string facts;
-    facts += m + "Size:           " + FormatThousands(r.TotalLines) + " Lines (" + FormatThousands(r.ByteLength) +
-             " Bytes)" + CrLf;
-    const std::string kind = r.Kind >= 1 && r.Kind <= 8 ? v.ProcKindNames[static_cast<std::size_t>(r.Kind)] : "";
-    const std::string file_kind =
-        f.Kind >= 0 && f.Kind < static_cast<int>(v.FileKindNames.size()) ? v.FileKindNames[static_cast<std::size_t>(f.Kind)] : "";
-    facts += m + "Type:           " + (r.IsStatic != 0 ? "Static " : "") + v.ScopeNames[r.IsPublic != 0 ? 1 : 0] + " " +
-             file_kind + " " + kind + CrLf;
-    if (r.Kind == procFunction || r.Kind == procMethodFunction || r.Kind == procPropertyGet)
-      facts += m + "Data Type:      " + DataTypeName(project, t, r.ReturnType) + CrLf;
+    auto fact = [&](const char* label) {
+      text += m;
+      text += label;
+    };
+    fact("Size:           ");
+    text += FormatThousands(r.TotalLines);
+    text += " Lines (";
+    text += FormatThousands(r.ByteLength);
+    text += " Bytes)";
+    text += CrLf;
+    static const std::string kNone;
+    const std::string& kind = r.Kind >= 1 && r.Kind <= 8 ? v.ProcKindNames[static_cast<std::size_t>(r.Kind)] : kNone;
+    const std::string& file_kind =
+        f.Kind >= 0 && f.Kind < static_cast<int>(v.FileKindNames.size()) ? v.FileKindNames[static_cast<std::size_t>(f.Kind)] : kNone;
+    fact("Type:           ");
+    if (r.IsStatic != 0) text += "Static ";
+    text += v.ScopeNames[r.IsPublic != 0 ? 1 : 0];
+    text += ' ';
+    text += file_kind;
+    text += ' ';
+    text += kind;
+    text += CrLf;
+    if (r.Kind == procFunction || r.Kind == procMethodFunction || r.Kind == procPropertyGet) {
+      fact("Data Type:      ");
+      text += DataTypeName(project, t, r.ReturnType);
+      text += CrLf;
+    }
     if (project.Version >= 4) {
       const auto& conditions = project.CompileConstantTable.Records;
-      const std::string condition =
-          r.CcState >= 0 && r.CcState < static_cast<int>(conditions.size()) ? conditions[static_cast<std::size_t>(r.CcState)].Name : "";
-      facts += m + "Compile Const:  " + condition + " " + CrLf;
+      fact("Compile Const:  ");
+      if (r.CcState >= 0 && r.CcState < static_cast<int>(conditions.size()))
+        text += conditions[static_cast<std::size_t>(r.CcState)].Name;
+      text += ' ';
+      text += CrLf;
     }
-    facts += m + "Error Handling: " + (r.HasOnError != 0 ? "Yes" : "No") + CrLf;
-    facts += m + DeclarationLines(m, o.TextCols, r.HeaderText);
-    out.Print(facts + CrLf2);
+    fact("Error Handling: ");
+    text += r.HasOnError != 0 ? "Yes" : "No";
+    text += CrLf;
+    text += m;
+    text += DeclarationLines(m, o.TextCols, r.HeaderText);
+    text += CrLf2;
+    text += CrLf;
   }
+  out.WriteSection(std::move(text));
   if (o.LocalSection & 2) {
     SummaryGrid grid;
     FillSummaryArray(project, t, grid, r.File, p);
-    const std::string text = SummarySection(app, host, project, grid, r.File, p, true, out);
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(SummarySection(app, host, project, grid, r.File, p, true, out));
   }
   if (o.LocalSection & 4) {
-    const std::string text = DetailSection(app, host, project, t, r.File, p, out);
+    std::string text = DetailSection(app, host, project, t, r.File, p, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
   }
   if (o.LocalSection & 8) {
     std::string text = XRefProcSection(app, host, project, t, r.File, p, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
     text = XRefItemSection(app, host, project, t, r.File, p, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
   }
   if (o.LocalSection & 16) {
     const int digits = static_cast<int>(std::floor(std::log(static_cast<double>(r.TotalLines) + 1) / std::log(10.0))) + 1;
-    std::string listing = m + "Procedure Code" +
-                          (r.TotalLines == 0 ? std::string(" ( lines)") : " (" + FormatThousands(r.TotalLines) + " lines)") +
-                          CrLf + o.RuleLine + CrLf;
+    std::string listing = out.TakeText();
+    listing += m;
+    listing += "Procedure Code";
+    if (r.TotalLines == 0) {
+      listing += " ( lines)";
+    } else {
+      listing += " (";
+      listing += FormatThousands(r.TotalLines);
+      listing += " lines)";
+    }
+    listing += CrLf;
+    listing += o.RuleLine;
+    listing += CrLf;
     const std::string& code = SourceText(project, r.File, source);
     const std::size_t end = std::min<std::size_t>(code.size(), static_cast<std::size_t>(std::max(0, r.StartOffset)) +
                                                                    static_cast<std::size_t>(std::max(0, r.ByteLength)));
     std::size_t at = static_cast<std::size_t>(std::max(0, r.StartOffset));
     // The line number, zero-padded to the width of the largest, counted up
-    // in place as decimal text.
-    std::string number(static_cast<std::size_t>(std::max(1, digits)), '0');
+    // in place as decimal text; each line is the margin, the number, ": ",
+    // the code and a line end.
+    std::string number = m;
+    const std::size_t digits_at = number.size();
+    number.append(static_cast<std::size_t>(std::max(1, digits)), '0');
     for (long line = 1; at < end; ++line) {
-      const std::size_t stop = LineEndFrom(code, at);
+      const std::size_t stop = LineEndFrom(code, at, source.HasCr);
       std::size_t d = number.size();
-      while (d > 0 && number[d - 1] == '9') number[--d] = '0';
-      if (d == 0)
-        number.insert(number.begin(), '1');
+      while (d > digits_at && number[d - 1] == '9') number[--d] = '0';
+      if (d == digits_at)
+        number.insert(number.begin() + static_cast<std::ptrdiff_t>(digits_at), '1');
       else
         ++number[d - 1];
-      listing += m;
       listing += number;
       listing += ": ";
       listing.append(code, at, stop - at);
@@ -146,7 +188,7 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
       }
     }
     listing += o.RuleLine;
-    out.Print(listing);
+    out.PrintSection(std::move(listing));
   }
 }
 

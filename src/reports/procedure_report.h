@@ -35,6 +35,7 @@ struct ProcedureSource {
   int File = 0;
   bool Read = false;
   std::string Text;
+  bool HasCr = false;  // the text holds a CR (else its lines end in LF alone)
 };
 
 void ProcedureReport(App& app, Host& host, const Project& project, const NameTables& tables, int procedure,

@@ -482,25 +482,23 @@ void FileReport(App& app, Host& host, const Project& project, const NameTables& 
   if (o.ModuleSection & 2) {
     SummaryGrid grid;
     FillSummaryArray(project, t, grid, file, 0);
-    const std::string text = SummarySection(app, host, project, grid, file, 0, true, out);
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(SummarySection(app, host, project, grid, file, 0, true, out));
   }
   if ((o.ModuleSection & 16) && f.Kind == KindForm) {
-    const std::string text = ControlSection(app, host, project, t, file, out);
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(ControlSection(app, host, project, t, file, out));
   }
   if (o.ModuleSection & 4) {
-    const std::string text = DetailSection(app, host, project, t, file, 0, out);
+    std::string text = DetailSection(app, host, project, t, file, 0, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
   }
   if (o.ModuleSection & 8) {
     std::string text = XRefProcSection(app, host, project, t, file, 0, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
     text = XRefItemSection(app, host, project, t, file, 0, out);
     if (app.AbortFlag) return;
-    if (!text.empty()) out.Print(text);
+    out.PrintSection(std::move(text));
   }
 }
 

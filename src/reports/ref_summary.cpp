@@ -2,6 +2,9 @@
 #include "reports/ref_summary.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -59,20 +62,58 @@ const std::string& KindName(const App& app, int scope, int row) {
                         : app.vocabulary.LocalKindNames[static_cast<std::size_t>(row)];
 }
 
-// The referenced and unreferenced cells of a summary row.
-void SummaryCells(std::int64_t referenced, std::int64_t unreferenced, bool percentages, std::string& ref_cell,
-                  std::string& unref_cell) {
+// The referenced or unreferenced cell of a summary row, laid out once.
+struct SummaryCell {
+  char text[80];
+  std::size_t size = 0;
+
+  std::string_view View() const { return std::string_view(text, size); }
+  // Puts piece right-aligned in a field of width.
+  void PutRight(std::string_view piece, std::size_t width) {
+    const std::size_t blanks = piece.size() < width ? width - piece.size() : 0;
+    std::memset(text + size, ' ', blanks);
+    size += blanks;
+    piece.copy(text + size, piece.size());
+    size += piece.size();
+  }
+};
+
+// The referenced (which 1) or unreferenced (which 2) cell of a summary row:
+// the count as the program converts numbers (a blank for the sign), over
+// the total where percentages mean something, right-aligned in 10
+// characters, then the percentage (as FormatPercent writes it) in 6, or
+// blanks where it means nothing.
+SummaryCell MakeSummaryCell(int which, std::int64_t referenced, std::int64_t unreferenced, bool percentages) {
+  SummaryCell cell;
   const std::int64_t total = referenced + unreferenced;
-  const double whole = static_cast<double>(total);
-  auto percent = [&](std::int64_t part) {
-    return percentages ? RightAligned(FormatPercent(static_cast<double>(part) / whole), 6) : std::string(6, ' ');
-  };
-  ref_cell = RightAligned(Counted(referenced) + (percentages ? "/" + std::to_string(total) : ""), 10) +
-             percent(referenced);
-  if (unreferenced != 0)
-    unref_cell = RightAligned(Counted(unreferenced), 10) + percent(unreferenced);
-  else
-    unref_cell = RightAligned(percentages ? "---" : "n/a", 10);
+  const std::int64_t part = which == 1 ? referenced : unreferenced;
+  if (which == 2 && unreferenced == 0) {
+    cell.PutRight(percentages ? "---" : "n/a", 10);
+    return cell;
+  }
+  char count[48];
+  char* end = count;
+  if (part >= 0) *end++ = ' ';
+  end = std::to_chars(end, count + sizeof count, part).ptr;
+  if (which == 1 && percentages) {
+    *end++ = '/';
+    end = std::to_chars(end, count + sizeof count, total).ptr;
+  }
+  cell.PutRight(std::string_view(count, static_cast<std::size_t>(end - count)), 10);
+  if (!percentages) {
+    cell.PutRight("", 6);
+    return cell;
+  }
+  const double fraction = static_cast<double>(part) / static_cast<double>(total);
+  char percent[32] = "0%";
+  end = percent + 2;
+  if (!std::isnan(fraction)) {
+    const double rounded = std::clamp(std::round(fraction * 100.0), -9.0e15, 9.0e15);
+    end = std::to_chars(percent, percent + sizeof percent, static_cast<std::int64_t>(rounded)).ptr;
+    *end++ = '%';
+  }
+  cell.PutRight(std::string_view(percent, static_cast<std::size_t>(end - percent)), 6);
+  return cell;
 }
 
 // Visits the table indexes of the items a section covers, in table order:
@@ -171,16 +212,20 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   const bool is_project = file_index == 0;
   if (!procedure_mode) SetAction(app, host, "Writing REF/UNREF SUMMARY");
 
-  std::vector<int> kinds;
-  if (is_project)
-    kinds = {0, 1, 2, 3, 4, 5, 6};
-  else
-    kinds = {CodeFileKind(project, file_index)};
+  const int file_kind = is_project ? 0 : CodeFileKind(project, file_index);
+  const int first_kind = is_project ? 0 : file_kind, last_kind = is_project ? 6 : file_kind;
+  // A row of the table: its place in the grid and its two count cells.
   struct Row {
-    std::string cells[3];
+    int scope, row, kind;
+    SummaryCell cells[2];
   };
-  // The rows built, and where each (scope, kind row, file kind) is among
-  // them (-1: not built); a procedure's summary builds a few rows at most.
+  // The label of a row, appended to into.
+  auto label = [&](std::string& into, const Row& r) {
+    into += ScopeWords(app, project, is_project, r.kind, r.scope, r.row);
+    into += KindName(app, r.scope, r.row);
+  };
+  // The rows kept, and where each (scope, kind row, file kind) is among
+  // them (-1: not kept); a procedure's summary keeps a few rows at most.
   std::vector<Row> built;
   std::array<std::array<std::array<std::int16_t, 7>, SummaryGrid::kRows>, 3> at;
   for (auto& of_scope : at)
@@ -188,34 +233,42 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   bool several[3][SummaryGrid::kRows] = {};
   std::size_t widths[3] = {30, 20, 20};
   bool any = false;
+  std::string measured;
   for (int scope = procedure_mode ? kLocal : 0; scope <= kLocal; ++scope) {
     const int last_row = scope < kLocal ? SummaryGrid::kRows - 1 : 6;
     for (int row = 0; row <= last_row; ++row) {
       int producers = 0;
-      for (int kind : kinds) {
+      for (int kind = first_kind; kind <= last_kind; ++kind) {
         const std::int64_t referenced = grid.At(row, scope, kind), unreferenced = grid.At(row + kUnrefSlot, scope, kind);
         if (omit_empty && referenced + unreferenced == 0) continue;
         at[static_cast<std::size_t>(scope)][static_cast<std::size_t>(row)][static_cast<std::size_t>(kind)] =
             static_cast<std::int16_t>(built.size());
         Row& r = built.emplace_back();
+        r.scope = scope;
+        r.row = row;
+        r.kind = kind;
+        const bool percentages = scope < kLocal ? row != kEventProcRow : row <= 3;
+        for (int c = 1; c <= 2; ++c) {
+          r.cells[c - 1] = MakeSummaryCell(c, referenced, unreferenced, percentages);
+          widths[c] = std::max(widths[c], r.cells[c - 1].size);
+        }
+        measured.clear();
+        label(measured, r);
+        widths[0] = std::max(widths[0], measured.size());
         any = true;
         if (kind != 0) ++producers;
-        r.cells[0] = ScopeWords(app, project, is_project, kind, scope, row);
-        r.cells[0] += KindName(app, scope, row);
-        const bool percentages = scope < kLocal ? row != kEventProcRow : row <= 3;
-        SummaryCells(referenced, unreferenced, percentages, r.cells[1], r.cells[2]);
-        for (int c = 0; c < 3; ++c) widths[c] = std::max(widths[c], r.cells[c].size());
       }
       several[scope][row] = producers > 1;
     }
   }
   if (!any) return "";
 
-  std::string text;
+  std::string text = out.TakeText();
   if (!procedure_mode)
-    text = UnderlineTitle(o, (is_project ? "\xA7 " + project.Spec.FileName
-                                         : project.Entries[static_cast<std::size_t>(file_index)].Spec.FileName) +
-                                 " REF/UNREF SUMMARY");
+    AppendUnderlineTitle(text, o,
+                         (is_project ? "\xA7 " + project.Spec.FileName
+                                     : project.Entries[static_cast<std::size_t>(file_index)].Spec.FileName) +
+                             " REF/UNREF SUMMARY");
   text += CrLf;
   const char* const headings[3] = {"Item By Scope & Type ", "Referenced ", "Not Referenced "};
   std::string underline;
@@ -227,11 +280,17 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
     underline.append(widths[c] - 2, '=');
     underline.append(2, ' ');
   }
-  text += CrLf + o.MarginText + underline + CrLf;
+  text += CrLf;
+  text += o.MarginText;
+  text += underline;
+  text += CrLf;
 
   auto line = [&](const Row& r) {
     text += o.MarginText;
-    for (int c = 0; c < 3; ++c) AppendLeftAligned(text, r.cells[c], widths[c]);
+    const std::size_t start = text.size();
+    label(text, r);
+    if (text.size() - start < widths[0]) text.append(widths[0] - (text.size() - start), ' ');
+    for (int c = 1; c <= 2; ++c) AppendLeftAligned(text, r.cells[c - 1].View(), widths[c]);
     text += CrLf;
     if (text.size() > kReportFlushSize) {
       out.Write(text);
@@ -248,7 +307,7 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
         return k < 0 ? nullptr : &built[static_cast<std::size_t>(k)];
       };
       if (!is_project) {
-        if (const Row* r = row_of(kinds[0])) line(*r);
+        if (const Row* r = row_of(file_kind)) line(*r);
         continue;
       }
       bool written = false;
@@ -261,7 +320,9 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
       if (written) text += CrLf;
     }
   }
-  text += o.MarginText + underline + CrLf;
+  text += o.MarginText;
+  text += underline;
+  text += CrLf;
   return text;
 }
 
@@ -307,9 +368,10 @@ class DetailWriter {
   DetailWriter(App& app, Host& host, const Project& project, const NameTables& t, int file_index,
                int procedure_index, ReportOutput& out)
       : app_(app), host_(host), o_(app.options), project_(project), t_(t), file_index_(file_index),
-        procedure_index_(procedure_index), out_(out) {
+        procedure_index_(procedure_index), out_(out), text_(out.TakeText()) {
     is_project_ = file_index == 0;
     procedure_mode_ = procedure_index != 0;
+    prefixed_ = o_.Naming[1] == 1 || (o_.Naming[1] == 2 && is_project_);
     indent_ = o_.MarginText.empty() ? std::string("  ") : o_.MarginText;
     if (procedure_mode_)
       title_ = CrLf;
@@ -324,14 +386,12 @@ class DetailWriter {
 
   std::string Run() {
     if (!procedure_mode_) SetAction(app_, host_, "Writing Ref/Unref Details");
-    std::vector<int> kinds;
-    if (is_project_)
-      kinds = {6, 5, 4, 3, 2, 1};
-    else
-      kinds = {CodeFileKind(project_, file_index_)};
+    // The file kinds, Module down to Form for the project.
+    const int one_kind = is_project_ ? 0 : CodeFileKind(project_, file_index_);
+    const int first_kind = is_project_ ? KindModule : one_kind, last_kind = is_project_ ? KindForm : one_kind;
     for (int scope : kModuleScopeOrder) {
       if (procedure_mode_ && scope != kLocal) continue;
-      for (int kind : kinds) {
+      for (int kind = first_kind; kind >= last_kind; --kind) {
         const auto groups = scope < kLocal ? std::span<const GroupSpec>(kModuleGroups) : std::span<const GroupSpec>(kLocalGroups);
         for (const GroupSpec& group : groups) {
           if (o_.Yield) {
@@ -348,7 +408,10 @@ class DetailWriter {
  private:
   // The text not yet written; the section ends with it.
   std::string Result() {
-    if (!any_list_) return "";
+    if (!any_list_) {
+      text_.clear();  // nothing listed: empty, with its room kept for the report
+      return std::move(text_);
+    }
     if (!title_written_) text_.insert(0, title_);
     return std::move(text_);
   }
@@ -365,8 +428,7 @@ class DetailWriter {
 
   // The class-name prefix of an entry, when the Naming option asks for it.
   std::string Prefix(int file, int procedure) const {
-    const int digit = o_.Naming[1];
-    if (!(digit == 1 || (digit == 2 && is_project_))) return "";
+    if (!prefixed_) return "";
     std::string prefix;
     if (file >= 1 && file < static_cast<int>(project_.Entries.size()))
       prefix = project_.Entries[static_cast<std::size_t>(file)].ObjectName + ".";
@@ -396,14 +458,14 @@ class DetailWriter {
 
   // Adds a name that outlives the list.
   void Add(std::vector<Entry>& list, const std::string& kept, int file, int procedure) {
-    std::string prefix = Prefix(file, procedure);
+    std::string prefix = prefixed_ ? Prefix(file, procedure) : std::string();
     if (prefix.empty())
       list.push_back({&kept, {}, file, procedure});
     else
       list.push_back({nullptr, prefix + kept, file, procedure});
   }
   void AddOwn(std::vector<Entry>& list, std::string text, int file, int procedure) {
-    text.insert(0, Prefix(file, procedure));
+    if (prefixed_) text.insert(0, Prefix(file, procedure));
     list.push_back({nullptr, std::move(text), file, procedure});
   }
 
@@ -411,7 +473,10 @@ class DetailWriter {
     const int code = ReportCode(kind, scope, group.digit);
     const bool want_ref = (code & 1) != 0, want_unref = (code & 2) != 0;
     if (!want_ref && !want_unref) return;
-    std::vector<Entry> referenced, unreferenced;
+    std::vector<Entry>& referenced = referenced_;
+    std::vector<Entry>& unreferenced = unreferenced_;
+    referenced.clear();
+    unreferenced.clear();
     auto place = [&](bool is_referenced, const std::string& kept, int file, int procedure) {
       if (is_referenced && want_ref) Add(referenced, kept, file, procedure);
       if (!is_referenced && want_unref) Add(unreferenced, kept, file, procedure);
@@ -521,9 +586,32 @@ class DetailWriter {
     });
   }
 
-  void Line(const std::string& line) {
-    AppendRightTrimmed(text_, line);
-    text_ += CrLf;
+  // Lines are laid out in place at the end of the text: a line is open from
+  // its start (line_) to the end of the text, and loses its trailing blanks
+  // when it ends. The text goes to the report file between lines once it
+  // has grown.
+  void OpenLine() {
+    line_ = text_.size();
+    open_ = true;
+  }
+  void EndLine() {
+    if (open_) {
+      std::size_t end = text_.size();
+      while (end > line_ && text_[end - 1] == ' ') --end;
+      text_.resize(end);
+      text_ += CrLf;
+      Flush();
+    }
+    open_ = false;
+  }
+  // A whole line of a text and a name after the margin.
+  void Line(std::string_view name = {}) {
+    OpenLine();
+    text_ += o_.MarginText;
+    text_ += name;
+    EndLine();
+  }
+  void Flush() {
     if (text_.size() > kReportFlushSize) {
       if (!title_written_) {
         out_.Write(title_);
@@ -538,27 +626,29 @@ class DetailWriter {
             int kind) {
     if (entries.empty()) return;
     any_list_ = true;
-    std::string title = FormatThousands(static_cast<std::int64_t>(entries.size())) + " ";
+    std::string& title = title_text_;
+    title = FormatThousands(static_cast<std::int64_t>(entries.size()));
+    title += ' ';
     if (counted_words) title += referenced ? "Referenced " : "Unreferenced ";
-    title += ScopeWords(app_, project_, is_project_, kind, scope, group.row) + KindName(app_, scope, group.row);
+    title += ScopeWords(app_, project_, is_project_, kind, scope, group.row);
+    title += KindName(app_, scope, group.row);
     if (entries.size() == 1 && !title.empty() && title.back() == 's') title.pop_back();
-    if (procedure_mode_)
-      text_ += o_.MarginText + title + CrLf;
-    else
-      text_ += UnderlineTitle(o_, title);
+    if (procedure_mode_) {
+      text_ += o_.MarginText;
+      text_ += title;
+      text_ += CrLf;
+    } else {
+      AppendUnderlineTitle(text_, o_, title);
+    }
 
     std::size_t longest = 0;
     for (const Entry& e : entries) longest = std::max(longest, e.Text().size());
     const std::size_t w = longest + 1;
     const std::size_t per_line = std::max<std::size_t>(1, static_cast<std::size_t>(UsableWidth(o_)) / w);
-    std::string line;
     std::size_t on_line = 0;
-    bool open = false;  // a line is in progress
     auto end_line = [&] {
-      if (open) Line(line);
-      line.clear();
+      EndLine();
       on_line = 0;
-      open = false;
     };
     const bool compact_single = o_.Compact != 0 && entries.size() == 1;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -569,13 +659,18 @@ class DetailWriter {
       bool joined = false;  // the entry follows a header on its line
       if (file_header) {
         end_line();
-        Line(o_.MarginText);
+        Line();
         const std::string& name = project_.Entries[static_cast<std::size_t>(e.File)].Spec.FileName;
         if (compact_single) {
-          line = o_.MarginText + name + ":" + indent_ + indent_;
-          open = joined = true;
+          OpenLine();
+          text_ += o_.MarginText;
+          text_ += name;
+          text_ += ':';
+          text_ += indent_;
+          text_ += indent_;
+          joined = true;
         } else {
-          Line(o_.MarginText + name);
+          Line(name);
         }
       }
       if (procedure_header) {
@@ -583,7 +678,7 @@ class DetailWriter {
         const bool only = i + 1 == entries.size() || entries[i + 1].Procedure != e.Procedure;
         if (!joined) {
           end_line();
-          Line(o_.MarginText);
+          Line();
         }
         if (o_.Compact != 0 && only) {
           std::size_t c;
@@ -591,29 +686,36 @@ class DetailWriter {
             c = w - name.size() % w;
           else
             c = indent_.size();
-          if (!joined) line = o_.MarginText;
-          line += name + std::string(c - 1, ' ') + ":" + indent_;
-          open = joined = true;
+          if (!joined) {
+            OpenLine();
+            text_ += o_.MarginText;
+          }
+          text_ += name;
+          text_.append(c - 1, ' ');
+          text_ += ':';
+          text_ += indent_;
+          joined = true;
         } else {
           if (joined) end_line();
-          Line(o_.MarginText + name);
+          Line(name);
           joined = false;
         }
       }
       if (joined) {
-        AppendLeftAligned(line, e.Text(), w);
+        AppendLeftAligned(text_, e.Text(), w);
         end_line();
         continue;
       }
-      if (!open) {
-        line = o_.MarginText + indent_;
-        open = true;
+      if (!open_) {
+        OpenLine();
+        text_ += o_.MarginText;
+        text_ += indent_;
       }
-      AppendLeftAligned(line, e.Text(), w);
+      AppendLeftAligned(text_, e.Text(), w);
       if (++on_line == per_line) end_line();
     }
     end_line();
-    text_ += CrLf + CrLf;
+    text_ += CrLf2;
   }
 
   App& app_;
@@ -626,6 +728,11 @@ class DetailWriter {
   bool is_project_ = true, procedure_mode_ = false;
   std::string indent_, title_, text_;
   bool title_written_ = false, any_list_ = false;
+  bool prefixed_ = false;           // names carry their object's (and procedure's) name
+  std::size_t line_ = 0;            // where the open line starts in text_
+  bool open_ = false;               // a line is open
+  std::string title_text_;          // the title of the list being written
+  std::vector<Entry> referenced_, unreferenced_;  // the lists of the group being written
   std::array<std::vector<int>, KindModule + 1> by_kind_;  // the project's procedures by file kind
   bool by_kind_ready_ = false;
 };

@@ -130,6 +130,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
   }
   std::FILE* const file = staged.File;
   ReportOutput out(file);
+  out.KeepRepeatedBlocks();
   SetFile(app, host, "All");
   SetRoutine(app, host, "");
 
@@ -169,8 +170,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     progress(0.05);
     if (o.ProjectFileDetails) {
       if (!step([&] {
-            const std::string text = PrjFileDetails(app, host, project, tables, out);
-            if (!text.empty()) out.Print(text);
+            out.PrintSection(PrjFileDetails(app, host, project, tables, out));
           }))
         return;
       if (!yield_check()) return;
@@ -178,8 +178,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     progress(0.10);
     if (o.CodeByCatInfo) {
       if (!step([&] {
-            const std::string text = CatCode(app, host, project, out);
-            if (!text.empty()) out.Print(text);
+            out.PrintSection(CatCode(app, host, project, out));
           }))
         return;
     }
@@ -202,16 +201,14 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     }
     if (o.ProjectSection & 16) {
       if (!step([&] {
-            const std::string text = ControlSection(app, host, project, tables, 0, out);
-            if (!text.empty()) out.Print(text);
+            out.PrintSection(ControlSection(app, host, project, tables, 0, out));
           }))
         return;
       if (app.AbortFlag) return;
     }
     if (o.ProjectSection & 4) {
       if (!step([&] {
-            const std::string text = DetailSection(app, host, project, tables, 0, 0, out);
-            if (!text.empty()) out.Print(text);
+            out.PrintSection(DetailSection(app, host, project, tables, 0, 0, out));
           }))
         return;
       if (app.AbortFlag) return;
@@ -219,14 +216,12 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     progress(0.20);
     if (o.ProjectSection & 8) {
       if (!step([&] {
-            const std::string text = XRefProcSection(app, host, project, tables, 0, 0, out);
-            if (!text.empty()) out.Print(text);
+            out.PrintSection(XRefProcSection(app, host, project, tables, 0, 0, out));
           }))
         return;
       if (app.AbortFlag) return;
       if (!step([&] {
-            const std::string text = XRefItemSection(app, host, project, tables, 0, 0, out);
-            if (!text.empty()) out.Print(text);
+            out.PrintSection(XRefItemSection(app, host, project, tables, 0, 0, out));
           }))
         return;
       if (app.AbortFlag) return;

@@ -12,8 +12,19 @@ namespace tlx {
 int UsableWidth(const Options& options) { return std::max(0, options.TextCols - options.MargCols); }
 
 std::string UnderlineTitle(const Options& options, const std::string& text) {
+  std::string title;
+  AppendUnderlineTitle(title, options, text);
+  return title;
+}
+
+void AppendUnderlineTitle(std::string& out, const Options& options, std::string_view text) {
   const std::string& margin = options.MarginText;
-  return margin + text + CrLf + margin + std::string(text.size(), '=') + CrLf;
+  out += margin;
+  out += text;
+  out += CrLf;
+  out += margin;
+  out.append(text.size(), '=');
+  out += CrLf;
 }
 
 std::string FullWidthTitle(const Options& options, const std::string& text) {

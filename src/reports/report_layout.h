@@ -30,6 +30,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/host.h"
 #include "app/options.h"
@@ -40,6 +41,8 @@ namespace tlx {
 int UsableWidth(const Options& options);
 
 std::string UnderlineTitle(const Options& options, const std::string& text);
+// Appends UnderlineTitle(text) to out.
+void AppendUnderlineTitle(std::string& out, const Options& options, std::string_view text);
 std::string FullWidthTitle(const Options& options, const std::string& text);
 
 struct PageGeometry {

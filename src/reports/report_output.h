@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/staged_file.h"
 #include "reports/item_names.h"
@@ -40,11 +42,36 @@ class ReportOutput {
   // The item names this report has worked out so far.
   ItemNameMemo& Names() { return names_; }
 
+  // Blocks of text a section writes again at another level of the report
+  // (the cross references of a procedure or an item appear for the
+  // project, its file and its procedure), by section, form (variant) and
+  // item. The composer asks for them to be kept (KeepRepeatedBlocks) while
+  // it writes one report with one set of options; otherwise nothing is
+  // kept and KeptBlock always gives nullptr.
+  enum RepeatedSection { kXrefByProcedure = 0, kXrefByItem = 1 };
+  void KeepRepeatedBlocks() { keep_blocks_ = true; }
+  const std::string* KeptBlock(int section, int variant, int kind, int index) const;
+  void KeepBlock(int section, int variant, int kind, int index, std::string_view text);
+
+  // An empty text with the room of one the report has finished with, so
+  // that the many small sections of a report do not each grow theirs anew.
+  std::string TakeText();
+  // Prints a section's last text and a line end when it is not empty, then
+  // keeps its room for TakeText.
+  void PrintSection(std::string&& text);
+  // Writes text as it is, then keeps its room for TakeText.
+  void WriteSection(std::string&& text);
+
  private:
+  void Keep(std::string&& text);
+
   std::FILE* file_;
   int error_ = 0;
   std::int64_t written_ = 0;
   ItemNameMemo names_;
+  std::vector<std::string> spare_;  // texts kept for their room
+  bool keep_blocks_ = false;
+  std::unordered_map<std::uint64_t, std::string> blocks_;
 };
 
 }  // namespace tlx

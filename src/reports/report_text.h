@@ -12,10 +12,12 @@ namespace tlx {
 inline std::string LeftAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
-// Appends text to out, filled with blanks to width, without a copy between.
+// Appends text to out, filled with blanks to width, without a copy between:
+// the field is added as blanks in one step and the text copied over them.
 inline void AppendLeftAligned(std::string& out, std::string_view text, std::size_t width) {
-  out += text;
-  if (text.size() < width) out.append(width - text.size(), ' ');
+  const std::size_t at = out.size();
+  out.append(text.size() < width ? width : text.size(), ' ');
+  text.copy(out.data() + at, text.size());
 }
 inline std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;

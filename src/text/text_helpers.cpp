@@ -2,6 +2,7 @@
 #include "text/text_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -50,13 +51,29 @@ std::size_t CountByte(std::string_view text, std::size_t n, char c) {
   return static_cast<std::size_t>(std::count(text.data(), text.data() + n, c));
 }
 
+// How far the five-byte window of FindSpacedRem may move on, by the byte
+// under its last place: up to that byte's last place among the first four
+// of " rem " (Horspool's rule), or past it when it has none there.
+constexpr std::array<unsigned char, 256> kSpacedRemShift = [] {
+  std::array<unsigned char, 256> shift{};
+  for (int c = 0; c < 256; ++c) {
+    const int lower = c | 0x20;
+    shift[static_cast<std::size_t>(c)] = c == ' ' ? 4 : lower == 'r' ? 3 : lower == 'e' ? 2 : lower == 'm' ? 1 : 5;
+  }
+  return shift;
+}();
+
 // The 0-based position of the first " rem " at or after from, in any case;
 // npos when there is none. The bytes that fold to r, e and m are the ASCII
-// letters alone, and setting bit 0x20 gives the lower case of those.
+// letters alone, and setting bit 0x20 gives the lower case of those. The
+// window skips ahead by its last byte, so most lines are read a fifth.
 std::size_t FindSpacedRem(std::string_view line, std::size_t from) {
   auto is = [&](std::size_t i, char lower) { return (line[i] | 0x20) == lower; };
-  for (std::size_t i = from; i + 5 <= line.size(); ++i)
-    if (line[i] == ' ' && is(i + 1, 'r') && is(i + 2, 'e') && is(i + 3, 'm') && line[i + 4] == ' ') return i;
+  for (std::size_t i = from; i + 5 <= line.size();) {
+    const unsigned char last = static_cast<unsigned char>(line[i + 4]);
+    if (last == ' ' && line[i] == ' ' && is(i + 1, 'r') && is(i + 2, 'e') && is(i + 3, 'm')) return i;
+    i += kSpacedRemShift[last];
+  }
   return npos;
 }
 
@@ -511,6 +528,13 @@ std::size_t LineEndFrom(std::string_view text, std::size_t from) {
   const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
   const void* cr = std::memchr(begin, '\r', end - from);
   return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : end;
+}
+
+std::size_t LineEndFrom(std::string_view text, std::size_t from, bool has_cr) {
+  if (has_cr) return LineEndFrom(text, from);
+  if (from >= text.size()) return text.size();
+  const void* lf = std::memchr(text.data() + from, '\n', text.size() - from);
+  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
 }
 
 int MapBufferLines(std::string_view text, LineMap& map, int tail) {

@@ -288,6 +288,9 @@ struct LineMap {
 // The index of the first CR or LF of text at or after from, or text.size()
 // when there is none: where the physical line that starts at from ends.
 std::size_t LineEndFrom(std::string_view text, std::size_t from);
+// The same for a text whose caller knows whether it holds a CR at all
+// (has_cr): without one, the line ends at the next LF.
+std::size_t LineEndFrom(std::string_view text, std::size_t from, bool has_cr);
 
 // Maps the lines of a buffer, replacing the map's rows; positions are
 // 1-based in text. The last tail characters are an incomplete line and get

@@ -236,6 +236,13 @@ TEST(TextHelpers, StripCommentFindsTheCommentOutsideLiterals) {
       {"Remark = 1", "Remark = 1"},
       {"x = Rem", "x = Rem"},                     // Rem needs a space after it
       {"x = 1\tRem note", "x = 1\tRem note"},     // and a space before it
+      // The search steps over the line by its bytes: r, e, m and blanks
+      // next to the Rem that counts.
+      {"a  rem  x", "a  "},
+      {"xrem rem y", "xrem "},
+      {"eem mem rem  rem z", "eem mem "},
+      {"x = 1 remrem REM tail", "x = 1 remrem "},
+      {"m rr ee mm rem", "m rr ee mm rem"},
       {"", ""},
       {std::string("a\0b ' c", 7), std::string("a\0b ", 4)},
   };
@@ -599,7 +606,12 @@ TEST(LineMap, LineEndFromFindsTheFirstCrOrLf) {
       {"ab\ncd\r\n", 3, 5}, {"\n\r", 0, 0},       {"a\n\r", 2, 2},    // from a later line; line ends first
       {"x\n\ry", 1, 1},      {"xy\r", 9, 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(LineEndFrom(c.text, c.from), c.end) << c.text << " from " << c.from;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineEndFrom(c.text, c.from), c.end) << c.text << " from " << c.from;
+    // Told whether the text holds a CR at all, the same ends.
+    const bool has_cr = c.text.find('\r') != std::string_view::npos;
+    EXPECT_EQ(LineEndFrom(c.text, c.from, has_cr), c.end) << c.text << " from " << c.from;
+  }
 }
 
 TEST(LineMap, BufferLinesOverMixedLineEnds) {
