@@ -11,6 +11,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace tlx {
 
@@ -74,24 +78,58 @@ void ReleaseTempSlot(int slot) {
 // The temporary name of a file staged for name in dir: ".name.tlx-PID-XXXXXX".
 std::string TempPrefix(const std::string& name) { return "." + name + ".tlx-"; }
 
+// The temporary files of processes that are gone, found in each directory
+// by the name they were staged for. A directory is read once per process,
+// not once for every file staged there, so that writing many files into one
+// directory stays linear.
+struct StaleFiles {
+  std::mutex lock;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> by_dir;
+};
+
+StaleFiles& Stale() {
+  static StaleFiles stale;
+  return stale;
+}
+
+// The name a temporary file was staged for, when it is one of a process
+// that is gone: ".name.tlx-PID-XXXXXX".
+bool StaleTempFile(const char* file, std::string& name) {
+  const std::string_view text(file);
+  const std::size_t tag = text.rfind(".tlx-");
+  if (text.size() < 2 || text[0] != '.' || tag == std::string_view::npos || tag < 1) return false;
+  const char* digits = file + tag + 5;
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, 10);
+  if (pid <= 0 || end == digits || *end != '-') return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+  name.assign(text.substr(1, tag - 1));
+  return true;
+}
+
 // Removes the temporary files staged for name in dir by processes of this
 // user that are gone (killed before they could remove them).
 void RemoveStaleTempFiles(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
-  const std::string prefix = TempPrefix(name);
-  while (const dirent* entry = ::readdir(d)) {
-    const char* file = entry->d_name;
-    if (std::strncmp(file, prefix.c_str(), prefix.size()) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(file + prefix.size(), &end, 10);
-    if (pid <= 0 || end == file + prefix.size() || *end != '-') continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+  StaleFiles& stale = Stale();
+  std::lock_guard<std::mutex> guard(stale.lock);
+  auto [entry, first_time] = stale.by_dir.try_emplace(dir);
+  auto& by_name = entry->second;
+  if (first_time) {
+    if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+      std::string staged_for;
+      while (const dirent* file = ::readdir(d))
+        if (StaleTempFile(file->d_name, staged_for)) by_name[staged_for].emplace_back(file->d_name);
+      ::closedir(d);
+    }
+  }
+  const auto found = by_name.find(name);
+  if (found == by_name.end()) return;
+  for (const std::string& file : found->second) {
     const std::string path = dir + file;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(path.c_str());
   }
-  ::closedir(d);
+  by_name.erase(found);
 }
 
 // The permission bits a file created the ordinary way gets.
