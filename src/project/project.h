@@ -88,6 +88,31 @@ constexpr int kFirstSettingKey = 10;   // ProjectKeys 10 to 63 are settings
 constexpr int kLastSettingKey = 63;    // 63 OtherSpecs
 constexpr int kSettingCount = kLastSettingKey - kFirstSettingKey + 1;  // 54
 constexpr int kItemCountSlots = 25;
+// Numbers of the project-file keys that the reader and the new project
+// writer treat by name (keys 1 to 7 name files, 8 and 9 libraries; 10 to 63
+// are settings, kept in Settings[set][SettingSlot(key)]).
+constexpr int kLastFileKey = 7;
+constexpr int kKeyObject = 8;
+constexpr int kKeyReference = 9;
+constexpr int kKeyCommand = 11;
+constexpr int kKeyCompatibleExe = 12;
+constexpr int kKeyCondComp = 13;
+constexpr int kKeyExeName = 16;
+constexpr int kKeyHelpFile = 18;
+constexpr int kKeyIconForm = 19;
+constexpr int kKeyPath = 23;
+constexpr int kKeyProjWinShow = 24;
+constexpr int kKeyProjWinSize = 25;
+constexpr int kKeyResFile = 26;
+constexpr int kKeyTitle = 30;
+constexpr int kKeyVersionComments = 31;
+constexpr int kKeyType = 38;
+constexpr int kKeyStartup = 39;
+constexpr int kKeyMultiThreaded = 59;
+constexpr int kKeyLast = 62;
+constexpr int kKeyOtherSpecs = 63;
+constexpr int SettingSlot(int key) { return key - kFirstSettingKey; }
+
 
 struct Project {
   FileSpec Spec;  // the project file

@@ -49,25 +49,6 @@ constexpr const char* kProjectKeys[] = {
     "DebugInfo",         "CompileSwitches",        "LinkerSwitches",        "MultiThreaded",
     "NoControlUpgrade",  "DllRestrictions",        "DllBaseAddress",
 };
-constexpr int kLastFileKey = 7;
-constexpr int kKeyObject = 8;
-constexpr int kKeyReference = 9;
-constexpr int kKeyCommand = 11;
-constexpr int kKeyCondComp = 13;
-constexpr int kKeyExeName = 16;
-constexpr int kKeyHelpFile = 18;
-constexpr int kKeyIconForm = 19;
-constexpr int kKeyPath = 23;
-constexpr int kKeyProjWinShow = 24;
-constexpr int kKeyProjWinSize = 25;
-constexpr int kKeyTitle = 30;
-constexpr int kKeyType = 38;
-constexpr int kKeyStartup = 39;
-constexpr int kKeyMultiThreaded = 59;
-constexpr int kKeyLast = 62;
-constexpr int kKeyOtherSpecs = 63;
-
-constexpr int Slot(int key) { return key - kFirstSettingKey; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -405,7 +386,7 @@ void ProjectReader::ReadLine(const std::string& line, int number) {
   std::string value = line.substr(equals + 1);
   ProjectKeyMatch match = FindProjectKey(key);
   if (match.Key == 0) {
-    p_.Settings[1][Slot(kKeyOtherSpecs)] += line + CrLf;
+    p_.Settings[1][SettingSlot(kKeyOtherSpecs)] += line + CrLf;
     return;
   }
   if (match.Key <= kLastFileKey) {
@@ -421,8 +402,8 @@ void ProjectReader::ReadLine(const std::string& line, int number) {
     ParseLibraryLine(app_, list.back());
     return;
   }
-  p_.Settings[match.Set][Slot(match.Key)] = value;
-  p_.SettingLine[match.Set][Slot(match.Key)] = number;
+  p_.Settings[match.Set][SettingSlot(match.Key)] = value;
+  p_.SettingLine[match.Set][SettingSlot(match.Key)] = number;
   switch (match.Key) {
     case kKeyCondComp: EnterCompileConstants(value); break;
     case kKeyStartup: p_.StartupObject = Unquote(value); break;
@@ -642,18 +623,18 @@ void ProjectReader::CountEntries() {
 void ProjectReader::SetExePaths() {
   static const char* const kExeExt[] = {"", "exe", "exe", "dll", "ocx"};
   for (int set = 1; set <= 2; ++set) {
-    std::string dir = Unquote(p_.Settings[set][Slot(kKeyPath)]);
+    std::string dir = Unquote(p_.Settings[set][SettingSlot(kKeyPath)]);
     if (dir.empty()) {
       dir = p_.Spec.Dir;
-      p_.SettingLine[set][Slot(kKeyPath)] = -1;
+      p_.SettingLine[set][SettingSlot(kKeyPath)] = -1;
     } else {
       dir = resolver_.Resolve(dir, p_.Spec.Dir);
     }
-    std::string exe = Unquote(p_.Settings[set][Slot(kKeyExeName)]);
+    std::string exe = Unquote(p_.Settings[set][SettingSlot(kKeyExeName)]);
     if (exe.empty()) {
       int type = std::clamp(p_.ProjectTypeIndex, 1, 4);
       exe = p_.Spec.BaseName + "." + kExeExt[type];
-      p_.SettingLine[set][Slot(kKeyExeName)] = -1;
+      p_.SettingLine[set][SettingSlot(kKeyExeName)] = -1;
     }
     p_.ExePath[set] = AddBackslash(dir) + exe;
   }
@@ -664,7 +645,7 @@ void ProjectReader::SetExePaths() {
 void ProjectReader::SettleVersion() {
   if (p_.Version != -1) return;
   for (int key = kKeyOtherSpecs; key >= kFirstSettingKey; --key) {
-    if (p_.Settings[1][Slot(key)].empty() || IsVb3Key(key)) continue;
+    if (p_.Settings[1][SettingSlot(key)].empty() || IsVb3Key(key)) continue;
     p_.Version = key >= kKeyType && key <= kKeyMultiThreaded ? 5 : 4;
     return;
   }

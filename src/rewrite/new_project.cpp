@@ -58,17 +58,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLastFileKey = 7;
-constexpr int kKeyObject = 8;
-constexpr int kKeyReference = 9;
-constexpr int kKeyCompatibleExe = 12;
-constexpr int kKeyExeName = 16;
-constexpr int kKeyPath = 23;
-constexpr int kKeyResFile = 26;
-constexpr int kKeyVersionComments = 31;
-constexpr int kKeyType = 38;
-
-constexpr int Slot(int key) { return key - kFirstSettingKey; }
 
 // The removal answers kept by line (CodeGeneration::RemovalAnswers).
 constexpr int kNotAsked = 0;
@@ -748,7 +737,7 @@ void NewProjectWriter::InsertSuppliedSettings(std::string& out) {
   bool exe_supplied = false, exe_written = false, path_supplied = false, path_written = false;
   for (int set = 1; set <= 2; ++set) {
     if (!ForCopySet(set)) continue;
-    const int exe = p_.SettingLine[set][Slot(kKeyExeName)], path = p_.SettingLine[set][Slot(kKeyPath)];
+    const int exe = p_.SettingLine[set][SettingSlot(kKeyExeName)], path = p_.SettingLine[set][SettingSlot(kKeyPath)];
     exe_supplied |= exe == -1;
     exe_written |= exe > 0;
     path_supplied |= path == -1;
@@ -777,7 +766,7 @@ void NewProjectWriter::WriteSetting(std::string& out, size_t n, const std::strin
   }
   const char* suffix = set == 2 ? "32" : key == kKeyResFile ? "16" : "";
   std::string value = role.Value;
-  std::string& stored = p_.Settings[set][Slot(key)];
+  std::string& stored = p_.Settings[set][SettingSlot(key)];
   if (key == kKeyExeName && ForCopySet(set)) {
     value = stored = Quoted(FileNamePart(gen_.NewExePath));
   } else if (key == kKeyPath && ForCopySet(set)) {
