@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the program in Release (build-bench), generates synthetic projects
-# and times whole unattended runs of them: lines per second, seconds per
-# pass and peak memory, one table row per project size.
+# and times whole unattended runs of them (analysis, report, exports and the
+# optimised copy): lines per second, seconds per pass and peak memory, one
+# table row per project size.
 #
 #   bench/run-bench.sh [LINES...]      default: 100000 1000000
 #
@@ -37,8 +38,11 @@ for lines in "${sizes[@]}"; do
   # analysis took the median time, so one disturbed run does not decide it.
   for run in 1 2 3; do
     # Default options, fresh for each run: an unattended run saves its
-    # directories into the options file, and the next run must not inherit them.
-    : >"$work/bench$lines.ini"
+    # directories into the options file, and the next run must not inherit
+    # them. Each run writes the optimised copy into an empty directory.
+    printf '[General]\r\nCodeOverWritePrompt=No\r\n[Files&Directories]\r\nNewProject=%s\r\n' "$work/new$lines" \
+      >"$work/bench$lines.ini"
+    rm -rf "$work/new$lines" && mkdir -p "$work/new$lines"
     TEMP=$tmp /usr/bin/time -f 'TIME %e %M' -o "$work/time$lines.$run" \
       "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" \
       --export-json "$work/items$lines.json" --export-sarif "$work/dead$lines.sarif" >"$work/out$lines" 2>"$work/err$lines.$run" || {
@@ -63,7 +67,7 @@ for lines in "${sizes[@]}"; do
   read -r _ wall peak_kb <"$work/time$lines.$median"
   row=$(awk -v t="$lines" -v n="$written" -v s="$wall" -v a="$analysis" -v k="$peak_kb" \
     'BEGIN { printf "%9s %9s %8.2f %9.3f %11.0f %8.0f", t, n, s, a, (a > 0 ? n / a : 0), k / 1024 }')
-  for p in "${passes[@]}" Report ExportJson ExportSarif; do
+  for p in "${passes[@]}" Report ExportJson ExportSarif Code; do
     s=$(awk -v p="$p" '$1 == p { print $2 }' "$work/err$lines")
     row+=$(printf ' %9s' "${s:--}")
   done
@@ -73,15 +77,16 @@ for lines in "${sizes[@]}"; do
     head -20 "$work/check$lines" >&2
     echo "run-bench: the verdicts of $lines lines disagree with the generator's" >&2
   fi
-  rm -rf "$dir" "$tmp" "$work/items$lines.json" "$work/dead$lines.sarif"
+  rm -rf "$dir" "$tmp" "$work/new$lines" "$work/items$lines.json" "$work/dead$lines.sarif"
 done
 
 printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB
-printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif ReportAll
+printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif Code ReportAll
 printf '\n'
 printf '%s\n' "${rows[@]}"
 echo "(each size runs three times; the row is the run with the median analysis time. run-s and peak-MB: the"
 echo " whole process, by time(1); analysis: the sum of the passes as the program times them, without the"
 echo " report and the exports; lines/s: lines over the analysis seconds; ExportJson and ExportSarif: the"
-echo " --export-json and --export-sarif files, each to stay within a quarter of the analysis; ReportAll:"
-echo " the report with every section on, from a fourth run, also to stay within a quarter of the analysis)"
+echo " --export-json and --export-sarif files, each to stay within a quarter of the analysis; Code: the"
+echo " optimised copy (new project file and every code file rewritten), to stay within half of the run without it;"
+echo " ReportAll: the report with every section on, from a fourth run, also to stay within a quarter of the analysis)"

@@ -10,7 +10,9 @@ trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR"
 ini=$work/test.ini
-: > "$ini"
+# The runs of this script write the sample's copy again and again: an earlier
+# copy is overwritten without asking.
+printf '[General]\r\nCodeOverWritePrompt=No\r\n' > "$ini"
 # Reports go to the Temp directory unless the options say otherwise.
 export TEMP=$work/temp
 mkdir -p "$TEMP"
@@ -92,6 +94,12 @@ else
   echo "FAIL sample-report-content: $TEMP/Sample.txt differs from tests/golden/Sample.txt"; failed=$((failed + 1))
   diff <(sed -e "s#\$SAMPLE#$work/sample#" "$src/tests/golden/Sample.txt") "$TEMP/Sample.txt" | sed 's/^/    /'
 fi
+# The optimised copy goes to the NewProject directory (by default Temp): every
+# file of the project, without the function nothing calls.
+copied=0
+for f in Sample.vbp frmMain.frm frmAbout.frm modUtil.bas clsCounter.cls; do [ -f "$TEMP/$f" ] && copied=$((copied + 1)); done
+if [ "$copied" = 5 ]; then pass; else fail "sample-copy: $copied of 5 files"; fi
+if grep -q "FormatCount" "$TEMP/modUtil.bas" && ! grep -q "ShoutText" "$TEMP/modUtil.bas"; then pass; else fail "sample-copy-content"; fi
 # A report that cannot be written fails the run and leaves nothing behind.
 mkdir -p "$work/reports/Sample.txt"
 printf '[Files&Directories]\r\nReport=%s\r\n' "$work/reports" > "$work/report-dir.ini"
@@ -141,6 +149,12 @@ check_err() {
 # check_untouched NAME DIR HASH: the run left every file of DIR as it was.
 check_untouched() { if [ "$(tree_hash "$2")" = "$3" ]; then pass; else fail "$1: the sources changed"; fi; }
 
+# A copy that cannot be written fails the run, says which file and why, and
+# takes away what it had written.
+mkdir -p "$work/blocked/modUtil.bas"
+printf '[Files&Directories]\r\nNewProject=%s\r\n' "$work/blocked" > "$work/blocked.ini"
+check_err code-write-fails 1 "Could not write $work/blocked/modUtil.bas: Is a directory." -- "$exe" --ini "$work/blocked.ini" --no-stop /P "$work/sample/Sample.vbp"
+if [ "$(ls -A "$work/blocked")" = "modUtil.bas" ]; then pass; else fail "code-write-fails: files left in $work/blocked: $(ls -A "$work/blocked")"; fi
 # Projects that cannot be read, also with --no-stop (ask nothing, say all).
 sample_copy broken && rm "$work/broken/modUtil.bas"
 h=$(tree_hash "$work/broken")
@@ -194,7 +208,7 @@ printf '[Files&Directories]\r\nReport=%s\r\n' "$work/a-file" > "$work/file-dir.i
 check_err report-dir-is-a-file 1 "The Report directory of $work/file-dir.ini, $work/a-file is not a directory." -- "$exe" --ini "$work/file-dir.ini" /P "$src/examples/sample/Sample.vbp"
 # A relative directory is the options file's, whatever the current directory.
 mkdir -p "$work/conf/rel-reports"
-printf '[Files&Directories]\r\nReport=rel-reports\r\n' > "$work/conf/relative.ini"
+printf '[General]\r\nCodeOverWritePrompt=No\r\n[Files&Directories]\r\nReport=rel-reports\r\n' > "$work/conf/relative.ini"
 check relative-report-dir 0 "^$work/conf/rel-reports/Sample.txt report file created.$" -- "$exe" --ini "$work/conf/relative.ini" /P "$src/examples/sample/Sample.vbp"
 
 # The options file: a read-only one stays as it is; one with a second name keeps it.
@@ -241,7 +255,7 @@ if grep -q "^Failed: $work/broken/Sample.vbp$" "$work/out.txt" && grep -q "modUt
 for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do
   if [ -f "$work/$f" ]; then pass; else fail "batch-report $f missing"; fi
 done
-if grep -q "no new project was written to $work/batch out/new/Sample.vbp" "$work/out.txt"; then pass; else fail "batch-new-project-dir"; fi
+if grep -q "^$work/batch out/new/Sample.vbp new project created.$" "$work/out.txt" && [ -f "$work/batch out/new/modUtil.bas" ]; then pass; else fail "batch-new-project-dir"; fi
 if grep -q "NoStop=No" "$work/batch.ini"; then pass; else fail "batch-nostop-cleared"; fi
 # Several processes (below) must give the same reports, but for their time.
 for f in "batch-default/Sample.txt" "batch out/reports/Sample.txt" "plain/rep/Sample.txt"; do

@@ -26,6 +26,8 @@
 #include "resolve/keep_list.h"
 #include "resolve/name_matching.h"
 #include "resolve/reference_resolution.h"
+#include "rewrite/new_project.h"
+#include "rewrite/rewrite_code.h"
 #include "text/collate.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
@@ -115,7 +117,7 @@ bool NotASourceFile(Host& host, const Project& project, const std::string& path,
   return false;
 }
 
-void UnattendedSequence(App& app, Host& host, const Project& project, const NameTables& tables,
+void UnattendedSequence(App& app, Host& host, Project& project, const NameTables& tables,
                         const RunPlan& plan) {
   const int mode = app.options.BatchMode;
   if (mode & 1) {
@@ -137,13 +139,13 @@ void UnattendedSequence(App& app, Host& host, const Project& project, const Name
   export_to("ExportJson", app.command_line.ExportJson, app.ExportWritten, ExportAnalysisJson);
   export_to("ExportSarif", app.command_line.ExportSarif, app.SarifWritten, ExportAnalysisSarif);
   if (app.AbortFlag || !(mode & 2)) return;
-  if (!ValidatePath(app, host, plan.NewProjectPath, true) ||
-      !CheckNewProjectDir(app, host, project, plan.NewProjectPath)) {
+  if (!ValidatePath(app, host, plan.NewProjectPath, true)) {
     app.RunFailed = true;
     return;
   }
-  ListLine(app, host, "Code generation is not available in this version yet; no new project was written to " +
-                          plan.NewProjectPath + ".", 2);
+  Timed(app, "Code", [&] {
+    if (!GenerateCode(app, host, project, tables, plan)) app.RunFailed = true;
+  });
 }
 
 void EndOfRun(App& app, Host& host, const Project& project, const RunPlan& plan) {
@@ -364,6 +366,57 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
     if (answer == MsgResult::No) return false;
   }
   app.options.Dirs[DirNewProject] = AddBackslash(dir);
+  return true;
+}
+
+bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tables, const RunPlan& plan) {
+  if (!CheckNewProjectDir(app, host, project, plan.NewProjectPath)) return false;
+  Options& o = app.options;
+  CodeGeneration gen;
+  gen.NewProjectPath = plan.NewProjectPath;
+  gen.NewProjectDir = AddBackslash(ParentPath(plan.NewProjectPath, 1));
+  gen.NewExePath = plan.NewExePath;
+  gen.TargetVersion = plan.TargetVersion;
+  gen.SettingsSet = plan.SettingsSet;
+  // A copy that stops half way is taken away again: what this step wrote
+  // is deleted, and the files of the project stay as they are.
+  auto failed = [&] {
+    if (gen.Written.empty()) return false;
+    std::error_code ec;
+    for (const std::string& path : gen.Written) fs::remove(path, ec);
+    const std::int64_t written = static_cast<std::int64_t>(gen.Written.size());
+    host.Notice("The new project in " + StripBackslash(gen.NewProjectDir) + " was not completed: the " +
+                FormatThousands(written) + (written == 1 ? " file written for it was" : " files written for it were") +
+                " deleted.");
+    gen.Written.clear();
+    return false;
+  };
+  if (!CreateNP(app, host, project, tables, gen, false)) return failed();
+  const int string_matching = o.StringMatching, one_global = o.OneGlobal;
+  // The rewrite may switch them off for this copy; they come back however
+  // the step ends.
+  struct OptionsBack {
+    Options& o;
+    int string_matching, one_global;
+    ~OptionsBack() {
+      o.StringMatching = string_matching;
+      o.OneGlobal = one_global;
+    }
+  } options_back{o, string_matching, one_global};
+  if (!RewriteCode(app, host, project, tables, gen)) return failed();
+  // The rewrite left out a module the project file names: it is written
+  // again without it.
+  if ((o.StringMatching != string_matching || o.OneGlobal != one_global) &&
+      !CreateNP(app, host, project, tables, gen, true))
+    return failed();
+  if (o.VBInteraction != 0)
+    ListLine(app, host,
+             "Driving the development environment (VBInteraction \"" +
+                 app.vocabulary.VBInteractionNames[static_cast<std::size_t>(o.VBInteraction) % 5] +
+                 "\") is not available in this version yet; the new project stays in " +
+                 StripBackslash(gen.NewProjectDir) + ".",
+             2);
+  ListLine(app, host, plan.NewProjectPath + " new project created.", 2);
   return true;
 }
 

@@ -79,6 +79,14 @@ RunPlan PlanRun(App& app, const Project& project);
 // directory option becomes the path's directory.
 bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std::string& path);
 
+// The code step: the optimised copy of the analysed project at the plan's
+// new project path. CheckNewProjectDir, the new project file and the paths
+// of the copy (CreateNP), every code file rewritten (RewriteCode), and the
+// project file written again when the rewrite switched off a module it
+// names. A copy that fails or is aborted half way is deleted again. True
+// when the copy was written; false, having said why, otherwise.
+bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tables, const RunPlan& plan);
+
 // The file of the project (the project file, a listed file or a form's
 // companion) that path names, by any spelling or link; "" when none. No
 // output of a run ever takes the place of one of them.

@@ -12,7 +12,9 @@
 #include "app/file_utils.h"
 #include "app/options.h"
 #include "app/scripted_host.h"
+#include "app/vocabulary.h"
 #include "project/project_reader.h"
+#include "rewrite/code_generation.h"
 #include "project_fixture.h"
 #include "test_support.h"
 
@@ -120,8 +122,69 @@ TEST_F(RunPipelineTest, UnattendedRunsFollowTheBatchModeBits) {
     EXPECT_EQ(said(report + " report file created."), c.report);
     EXPECT_EQ(FileExists(report), c.report);
     DeleteIfExists(report);
-    EXPECT_EQ(said("no new project was written to " + dir.path() + "/new/Sample.vbp"), c.code);
+    const std::string copy = dir.path() + "/new/Sample.vbp";
+    EXPECT_EQ(said(copy + " new project created."), c.code);
+    EXPECT_EQ(FileExists(copy), c.code);
+    EXPECT_EQ(FileExists(dir.path() + "/new/modUtil.bas"), c.code);
+    fs::remove_all(dir.path() + "/new");
   }
+}
+
+// The code step of an unattended run: a copy that is aborted half way is
+// deleted again and the run fails; a finished one stays in place, also
+// when the development environment was to be driven, which this version
+// cannot do yet.
+TEST_F(RunPipelineTest, TheCopyOfAnUnattendedRun) {
+  LoadSample();
+  app.Unattended = true;
+  app.options.BatchMode = 2;
+  struct AbortingHost : ScriptedHost {
+    App* app = nullptr;
+    bool rewriting = false;
+    void SetStatus(StatusField field, const std::string& text) override {
+      ScriptedHost::SetStatus(field, text);
+      if (field == StatusField::Action) rewriting = text == "Rewriting Code";
+      if (rewriting && field == StatusField::File && text.rfind("frmMain.frm", 0) == 0) app->AbortFlag = true;
+    }
+  } aborting;
+  aborting.app = &app;
+  const std::string sources = test::ReadFile(work + "/modUtil.bas") + test::ReadFile(work + "/Sample.vbp");
+  app.options.OneGlobal = 1;  // switched off for the copy, and back after it
+  EXPECT_FALSE(ProcessProject(app, aborting, project, tables));
+  EXPECT_EQ(app.options.OneGlobal, 1);
+  EXPECT_TRUE(aborting.rewriting);
+  ASSERT_TRUE(fs::is_directory(dir.path() + "/new"));
+  EXPECT_TRUE(fs::is_empty(dir.path() + "/new"));
+  EXPECT_EQ(test::ReadFile(work + "/modUtil.bas") + test::ReadFile(work + "/Sample.vbp"), sources);
+
+  app.options.VBInteraction = 3;
+  FillVocabulary(app.vocabulary);
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  const std::string line = "Driving the development environment (VBInteraction \"Compile Project\") is not "
+                           "available in this version yet; the new project stays in " + dir.path() + "/new.";
+  EXPECT_NE(std::find(host.project_list.begin(), host.project_list.end(), line), host.project_list.end());
+  EXPECT_TRUE(FileExists(dir.path() + "/new/Sample.vbp"));
+}
+
+// Consolidation and substring matching are not applied by this version:
+// the copy is made without them, says so once, and names no module of
+// theirs in its project file; the options themselves stay as they were.
+TEST_F(RunPipelineTest, TheCopyLeavesOutWhatThisVersionCannotDo) {
+  LoadSample();
+  app.Unattended = true;
+  app.options.BatchMode = 2;
+  app.options.OneGlobal = app.options.StringMatching = 1;
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  EXPECT_EQ(app.options.OneGlobal, 1);
+  EXPECT_EQ(app.options.StringMatching, 1);
+  const std::string vbp = test::ReadFile(dir.path() + "/new/Sample.vbp");
+  EXPECT_EQ(vbp.find(CodeGeneration{}.GlobalModuleName), std::string::npos);
+  EXPECT_EQ(vbp.find(CodeGeneration{}.StringModuleName), std::string::npos);
+  EXPECT_NE(vbp.find("Module=modUtil"), std::string::npos);
+  const auto said = std::count_if(host.notices.begin(), host.notices.end(), [](const std::string& n) {
+    return n.find("OneGlobal") != std::string::npos && n.find("StringMatching") != std::string::npos;
+  });
+  EXPECT_EQ(said, 1);
 }
 
 // A batch's list of outcomes that no longer fits is cleared and the run

@@ -37,6 +37,14 @@ std::optional<std::string> ScriptedHost::InputBox(const std::string& prompt, con
   return answer;
 }
 
+UnreferencedAnswer ScriptedHost::AskUnreferenced(const UnreferencedQuestion& question) {
+  unreferenced_questions.push_back(question);
+  if (unreferenced_answers.empty()) return {};
+  UnreferencedAnswer answer = unreferenced_answers.front();
+  unreferenced_answers.pop_front();
+  return answer;
+}
+
 std::string ScriptedHost::ChooseFile(const FileRequest& request) {
   file_requests.push_back(request);
   if (file_answers.empty()) return "";

@@ -31,6 +31,9 @@ class ScriptedHost : public Host {
   std::deque<MsgResult> message_answers;
   std::deque<std::optional<std::string>> input_answers;
   std::deque<std::string> file_answers;
+  // Answers to the questions about unreferenced items; with an empty queue
+  // the question is cancelled.
+  std::deque<UnreferencedAnswer> unreferenced_answers;
 
   std::vector<RecordedMessage> messages;
   std::vector<RecordedInput> inputs;
@@ -38,6 +41,7 @@ class ScriptedHost : public Host {
   std::vector<std::string> project_list;
   std::vector<std::string> notices;
   std::vector<FileRequest> file_requests;
+  std::vector<UnreferencedQuestion> unreferenced_questions;
   std::vector<std::pair<std::string, int>> help_topics;
   std::vector<int> pauses;
   int beeps = 0;
@@ -50,6 +54,7 @@ class ScriptedHost : public Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& default_text) override;
   void Beep() override { ++beeps; }
+  UnreferencedAnswer AskUnreferenced(const UnreferencedQuestion& question) override;
   void Notice(const std::string& text) override { notices.push_back(text); }
   void SetStatus(StatusField field, const std::string& text) override { status.emplace_back(field, text); }
   void Pause(int ms) override { pauses.push_back(ms); }

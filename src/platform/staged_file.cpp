@@ -11,6 +11,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace tlx {
 
@@ -74,24 +78,58 @@ void ReleaseTempSlot(int slot) {
 // The temporary name of a file staged for name in dir: ".name.tlx-PID-XXXXXX".
 std::string TempPrefix(const std::string& name) { return "." + name + ".tlx-"; }
 
+// The temporary files of processes that are gone, found in each directory
+// by the name they were staged for. A directory is read once per process,
+// not once for every file staged there, so that writing many files into one
+// directory stays linear.
+struct StaleFiles {
+  std::mutex lock;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> by_dir;
+};
+
+StaleFiles& Stale() {
+  static StaleFiles stale;
+  return stale;
+}
+
+// The name a temporary file was staged for, when it is one of a process
+// that is gone: ".name.tlx-PID-XXXXXX".
+bool StaleTempFile(const char* file, std::string& name) {
+  const std::string_view text(file);
+  const std::size_t tag = text.rfind(".tlx-");
+  if (text.size() < 2 || text[0] != '.' || tag == std::string_view::npos || tag < 1) return false;
+  const char* digits = file + tag + 5;
+  char* end = nullptr;
+  const long pid = std::strtol(digits, &end, 10);
+  if (pid <= 0 || end == digits || *end != '-') return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+  name.assign(text.substr(1, tag - 1));
+  return true;
+}
+
 // Removes the temporary files staged for name in dir by processes of this
 // user that are gone (killed before they could remove them).
 void RemoveStaleTempFiles(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
-  const std::string prefix = TempPrefix(name);
-  while (const dirent* entry = ::readdir(d)) {
-    const char* file = entry->d_name;
-    if (std::strncmp(file, prefix.c_str(), prefix.size()) != 0) continue;
-    char* end = nullptr;
-    const long pid = std::strtol(file + prefix.size(), &end, 10);
-    if (pid <= 0 || end == file + prefix.size() || *end != '-') continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+  StaleFiles& stale = Stale();
+  std::lock_guard<std::mutex> guard(stale.lock);
+  auto [entry, first_time] = stale.by_dir.try_emplace(dir);
+  auto& by_name = entry->second;
+  if (first_time) {
+    if (DIR* d = ::opendir(dir.empty() ? "." : dir.c_str())) {
+      std::string staged_for;
+      while (const dirent* file = ::readdir(d))
+        if (StaleTempFile(file->d_name, staged_for)) by_name[staged_for].emplace_back(file->d_name);
+      ::closedir(d);
+    }
+  }
+  const auto found = by_name.find(name);
+  if (found == by_name.end()) return;
+  for (const std::string& file : found->second) {
     const std::string path = dir + file;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(path.c_str());
   }
-  ::closedir(d);
+  by_name.erase(found);
 }
 
 // The permission bits a file created the ordinary way gets.
@@ -175,7 +213,8 @@ int CloseStaged(StagedFile& staged) {
   if (!staged.File) return 0;
   int error = 0;
   if (std::fflush(staged.File) != 0) error = errno;
-  if (error == 0 && ::fsync(::fileno(staged.File)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (error == 0 && staged.Sync && ::fsync(::fileno(staged.File)) != 0 && errno != EINVAL && errno != EROFS)
+    error = errno;
   if (std::fclose(staged.File) != 0 && error == 0) error = errno;
   staged.File = nullptr;
   return error;
@@ -203,16 +242,34 @@ void DiscardStaged(StagedFile& staged) {
   staged.Slot = -1;
 }
 
-int WriteFileWhole(const std::string& path, std::string_view text) {
-  return WriteFileWhole(path, [text](std::FILE* file) {
-    errno = 0;
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 0 : (errno != 0 ? errno : EIO);
-  });
+int WriteFileWhole(const std::string& path, std::string_view text, FileSync sync) {
+  return WriteFileWhole(
+      path,
+      [text](std::FILE* file) {
+        errno = 0;
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 0 : (errno != 0 ? errno : EIO);
+      },
+      sync);
 }
 
-int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write) {
+FileSystemSync::FileSystemSync(const std::string& dir) {
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) open_error_ = errno;
+}
+
+FileSystemSync::~FileSystemSync() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int FileSystemSync::Sync() {
+  if (fd_ < 0) return open_error_;
+  return ::syncfs(fd_) == 0 ? 0 : errno;
+}
+
+int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write, FileSync sync) {
   StagedFile staged;
   if (const int error = StageFile(path, false, staged); error != 0) return error;
+  staged.Sync = sync == FileSync::Now;
   int error = 0;
   try {
     error = write(staged.File);

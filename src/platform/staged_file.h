@@ -27,7 +27,14 @@ struct StagedFile {
   std::FILE* File = nullptr;
   bool Existed = false;    // a file was at the final place when staging began
   int Slot = -1;           // its entry among the files removed on a signal
+  bool Sync = true;        // CloseStaged syncs the file; false: the writer syncs the file system later
 };
+
+// When a file written whole reaches the disk: at once (synced as it is
+// closed, so that a write error shows before it takes its place), or later,
+// for writers of many files that sync the file system once when all are
+// written (SyncFileSystem) and treat its failure as the failure of them all.
+enum class FileSync { Now, Later };
 
 // Opens the temporary file; with keep_content it starts as a copy of the
 // file at the final place. Returns the errno of a failure (EISDIR when the
@@ -45,11 +52,31 @@ void DiscardStaged(StagedFile& staged);
 // The one-call form: text becomes the whole content of path. The errno of a
 // failure (EISDIR when path is a directory), 0 on success; on failure what
 // was at path is untouched and no temporary file is left.
-int WriteFileWhole(const std::string& path, std::string_view text);
+int WriteFileWhole(const std::string& path, std::string_view text, FileSync sync = FileSync::Now);
+
+// The file system that holds a directory, opened before files are written
+// there with FileSync::Later: Sync writes out everything written to it and
+// reports a write that failed there since it was opened.
+class FileSystemSync {
+ public:
+  explicit FileSystemSync(const std::string& dir);
+  ~FileSystemSync();
+  FileSystemSync(const FileSystemSync&) = delete;
+  FileSystemSync& operator=(const FileSystemSync&) = delete;
+
+  // The errno of the failure (of opening the directory too), 0 when
+  // everything reached the disk.
+  int Sync();
+
+ private:
+  int fd_ = -1;
+  int open_error_ = 0;
+};
 // The same with the content put into the open file by write, which returns
 // the errno of a failure (0 on success). Should write throw, the temporary
 // file is removed before the exception goes on.
-int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write);
+int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write,
+                   FileSync sync = FileSync::Now);
 
 // For writers that hand a large file over in chunks: writes text to file
 // and empties it; the disk starts writing the chunk out at once, so that

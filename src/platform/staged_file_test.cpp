@@ -59,6 +59,23 @@ TEST(WriteFileWhole, WrittenByAFunctionWholeOrNotAtAll) {
   EXPECT_EQ(test::ReadFile(path), "new text");
 }
 
+// Files whose sync is left to the writer are written whole all the same;
+// the one sync of their file system says whether they reached the disk, or
+// why it cannot.
+TEST(WriteFileWhole, SyncedLaterWithTheFileSystem) {
+  test::TempDir dir;
+  FileSystemSync disk(dir.path());
+  const std::string path = dir / "later.txt";
+  test::WriteFile(path, "old");
+  EXPECT_EQ(WriteFileWhole(path, "new", FileSync::Later), 0);
+  EXPECT_EQ(WriteFileWhole(dir / "none/x.txt", "new", FileSync::Later), ENOENT);
+  EXPECT_EQ(disk.Sync(), 0);
+  EXPECT_EQ(test::ReadFile(path), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_EQ(FileSystemSync(dir / "none").Sync(), ENOENT);
+  EXPECT_EQ(FileSystemSync(path).Sync(), ENOTDIR);
+}
+
 namespace {
 
 std::vector<std::string> Names(const std::string& dir) {

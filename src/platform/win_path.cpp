@@ -164,6 +164,25 @@ std::string WinPathResolver::Resolve(std::string_view win_path, std::string_view
   return current;
 }
 
+std::string WindowsPathOf(std::string_view native, const WinePrefix& prefix) {
+  std::string path(native);
+  if (path.empty() || path.front() != '/') return path;
+  std::error_code ec;
+  const std::string canonical = fs::weakly_canonical(fs::path(path), ec).string();
+  if (!ec && !canonical.empty()) path = canonical;
+  const DriveMapping* best = nullptr;
+  for (const DriveMapping& drive : prefix.Drives()) {
+    const std::string& root = drive.Root;
+    const bool holds = root == "/" || path == root ||
+                       (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+    if (holds && (!best || root.size() > best->Root.size())) best = &drive;
+  }
+  if (!best) return std::string(native);
+  std::string rest = best->Root == "/" ? path.substr(1) : path.substr(std::min(path.size(), best->Root.size() + 1));
+  std::replace(rest.begin(), rest.end(), '/', '\\');
+  return std::string(1, best->Letter) + ":\\" + rest;
+}
+
 std::string ResolveWinPath(std::string_view win_path, std::string_view base_dir, const WinePrefix& prefix) {
   WinPathResolver resolver(prefix);
   return resolver.Resolve(win_path, base_dir);

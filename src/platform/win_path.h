@@ -64,6 +64,13 @@ class WinPathResolver {
 // One conversion with a resolver of its own.
 std::string ResolveWinPath(std::string_view win_path, std::string_view base_dir, const WinePrefix& prefix);
 
+// A native path as the Windows programs of the prefix see it: the drive
+// whose directory holds it (the deepest one), a colon and the rest with "\"
+// separators ("/home/me/out" is "Z:\home\me\out" when Z: is the root).
+// A path no drive of the prefix holds, and every path without a prefix,
+// comes back as it is.
+std::string WindowsPathOf(std::string_view native, const WinePrefix& prefix);
+
 // The Windows-1252 bytes of a UTF-8 text; false when the text is not UTF-8 or
 // holds a character the code page lacks.
 bool Utf8ToWindows1252(std::string_view utf8, std::string* ansi);

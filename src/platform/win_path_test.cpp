@@ -107,6 +107,22 @@ TEST_F(WinPathTest, DriveLettersGoThroughTheWinePrefix) {
   EXPECT_EQ(ResolveWinPath("C:\\vb\\proj2\\main.FRM", "", prefix), c + "/VB/Proj2/Main.frm");
 }
 
+TEST_F(WinPathTest, NativePathsAreNamedByTheDriveThatHoldsThem) {
+  std::string prefix_dir = root + "/wine";
+  fs::create_directories(prefix_dir + "/dosdevices");
+  fs::create_directories(prefix_dir + "/drive_c/Out");
+  fs::create_symlink("../drive_c", prefix_dir + "/dosdevices/c:");
+  fs::create_symlink("/", prefix_dir + "/dosdevices/z:");
+  WinePrefix prefix(prefix_dir);
+  // The deepest drive wins over the root drive.
+  EXPECT_EQ(WindowsPathOf(prefix_dir + "/drive_c/Out/App.exe", prefix), "C:\\Out\\App.exe");
+  EXPECT_EQ(WindowsPathOf(prefix_dir + "/drive_c", prefix), "C:\\");
+  EXPECT_EQ(WindowsPathOf("/srv/build/out", prefix), "Z:\\srv\\build\\out");
+  // Without a prefix, and for a relative path, the path stays as it is.
+  EXPECT_EQ(WindowsPathOf("/srv/build/out", WinePrefix()), "/srv/build/out");
+  EXPECT_EQ(WindowsPathOf("out/App.exe", prefix), "out/App.exe");
+}
+
 TEST_F(WinPathTest, WithoutAPrefixDrivePathsStayAsWritten) {
   WinPathResolver resolver;
   EXPECT_EQ(resolver.Resolve("C:\\WINDOWS\\SYSTEM\\COMDLG32.OCX", proj), "C:/WINDOWS/SYSTEM/COMDLG32.OCX");

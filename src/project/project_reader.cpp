@@ -192,8 +192,8 @@ class CountTree {
   std::vector<int> tree_;
 };
 
-// The Wine prefix whose Windows directory start-up recorded (paths with a
-// drive letter go through its drives); none without one.
+}  // namespace
+
 WinePrefix MachinePrefix(const App& app) {
   constexpr std::string_view kWindows = "/drive_c/windows";
   std::string_view dir = app.machine.WindowsDir;
@@ -201,6 +201,8 @@ WinePrefix MachinePrefix(const App& app) {
   if (!EndsWithNoCase(dir, kWindows)) return WinePrefix();
   return WinePrefix(std::string(dir.substr(0, dir.size() - kWindows.size())));
 }
+
+namespace {
 
 // How the reader reports one failure.
 enum class Failure { MissingProject, Vb1Project, NotAProject, MissingEntry, TooLarge };

@@ -68,6 +68,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "platform/wine_prefix.h"
 #include "project/project.h"
 
 namespace tlx {
@@ -95,6 +96,10 @@ void SplitPath(FileSpec& spec);
 // an unexpected error (which also sets AbortFlag). Sets
 // app.CurrentProjectName. Runs under the error trap as "GetVBProject".
 bool GetVBProject(App& app, Host& host, Project& project, bool showProgress);
+
+// The Wine prefix whose Windows directory start-up recorded (paths with a
+// drive letter go through its drives); none without one.
+WinePrefix MachinePrefix(const App& app);
 
 // The ProjectKeys number (1 to 62) and settings set (1 or 2) of a key, or
 // {0, 1} when it is none of them.

@@ -42,6 +42,10 @@ struct CodeGeneration {
   // The person's answer to the removal question, by line of the source
   // project file: 0 not asked, 6 Yes (omit), 7 No (keep).
   std::vector<int> RemovalAnswers;
+  // Added by the new project writer: what the new project file names each
+  // designer file ("Designer" line) copied into the new project directory
+  // by, by line of the source project file; "" for every other line.
+  std::vector<std::string> DesignerTexts;
 
   // Every file this code generation wrote (the new project file, the code
   // files, the companions), in the order written; the clean-up after an

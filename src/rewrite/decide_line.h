@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/host.h"
@@ -25,6 +27,7 @@
 #include "extract/name_tables.h"
 #include "project/project.h"
 #include "rewrite/code_generation.h"
+#include "text/collate.h"
 
 namespace tlx {
 
@@ -39,7 +42,28 @@ struct DecisionRun {
   int AllAnswer = -1;               // the answer for every further question; -1 none
   bool NoBeep = false;
   int Unanswered = 0;               // questions the host did not answer (item left unchanged)
+  // The enum asked about last, and the answer: every line of its block is
+  // handled alike.
+  std::int32_t AskedEnum = 0;
+  int EnumAnswer = 0;
+  int LastChoice = 0;               // the choice selected when the next question opens
+
+  // Names of the items declared in the file and in the procedure whose
+  // lines were split last, kept while lines of the same file or procedure
+  // follow one another (kind and table index by name).
+  using NameIndex = std::unordered_multimap<std::string, std::pair<int, std::int32_t>, NoCaseHash, NoCaseEqual>;
+  int IndexedFile = 0;
+  NameIndex FileItems;
+  std::int32_t IndexedProcedure = 0;
+  NameIndex ProcedureItems;
 };
+
+// A run's decisions with the run's copy of the options' action table.
+DecisionRun StartDecisions(const Options& options);
+
+// The action column of a file kind: the kind when its Override flag is set
+// in the action table, else 0 (All).
+int ActionColumn(const ItemGrid& actions, int file_kind);
 
 // Where a line stands, as the rewrite driver knows it.
 struct LinePlace {
@@ -62,7 +86,10 @@ struct LineDecision {
 int TableAction(const DecisionRun& run, int row, int scope, int column);
 
 // Decides one physical line (and its logical line when it is continued).
-// file is the entry index, column the file's action column.
+// file is the entry index, column the file's action column. Only the
+// declaration of an unreferenced item is ever changed: the other statements
+// and a line number on its line stay, and a line that cannot be read safely
+// (see decide_line.cpp) is left as it is.
 LineDecision DecideLine(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run,
                         int file, int column, LineInfo& info, std::string_view line, std::string_view logical,
                         const LinePlace& place);

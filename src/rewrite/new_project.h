@@ -17,6 +17,34 @@
 // The re-write call (rewrite true) writes only the project file again,
 // with the removal answers of the first call, after the rewrite switched
 // off a module it would have added.
+//
+// What the first call leaves in the CodeGeneration:
+//   - NewProjectDir: the NewProject directory option ("$Project" resolved,
+//     made absolute), with its "/"; NewProjectPath defaults to it and the
+//     project's file name.
+//   - NewFileList[e] for every entry: a code file (kinds 1 to 6) left out
+//     of the copy has an empty OutputPath; a kept one its path in the new
+//     directory, the text the project file names it by ("Util.bas",
+//     "ui\Main.frm") and CopiedUnanalysed when it is stored in binary form.
+//     A custom control (kind 7) is not copied: its OutputPath is its own.
+//   - SpecialPaths and the module names of the added modules; the removal
+//     answers by line of the source project file.
+//   - DesignerTexts: the project-file text of each designer file a
+//     "Designer" line names; such files are copied unchanged, with their
+//     ".dsx" companions, as the rewrite does not read them.
+//   - Written: the designer files, the companion files and the new project
+//     file.
+//
+// Two code files that would be one output file (one name in two source
+// directories, compared without case) keep the first in project-file order
+// at its name; a later one takes the first free name whose last base-name
+// character is a digit 1 to 9, and the project file lists it so. A form,
+// user control, property page or user document with a companion file
+// cannot be renamed (its designer names the companion by the file's own
+// name): the copy is then refused with both files named.
+//
+// Paths written into the project file for the new executable's directory
+// (Path) and for a relative ResFile or CompatibleEXE are native paths.
 #pragma once
 
 #include "app/app_state.h"

@@ -31,6 +31,7 @@ int RunInteractive(tlx::App& app, int argc, char** argv) {
   tlx::QtHost host;
   tlx::InstanceLock lock;
   if (!tlx::StartUp(app, host, lock)) return app.ExitStatus;
+  if (app.HelpAvailable) host.setHelpFile(app.HelpDir + "TRIMLX.HLP");
   tlx::MainWindow window(app, host);
   tlx::StatusWindow status_window(app, host);
   host.attachMainWindow(&window);

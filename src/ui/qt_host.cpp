@@ -19,6 +19,7 @@
 #include <memory>
 #include <thread>
 
+#include "ui/decision_dialog.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/status_window.h"
@@ -130,6 +131,12 @@ std::optional<std::string> QtHost::InputBox(const std::string& prompt, const std
 }
 
 void QtHost::Beep() { QApplication::beep(); }
+
+UnreferencedAnswer QtHost::AskUnreferenced(const UnreferencedQuestion& question) {
+  return AskDecision(question, dialogParent(), [this] {
+    if (!help_file_.empty()) ShowHelp(help_file_, kDecisionHelpTopic);
+  });
+}
 
 const std::string& QtHost::statusText(StatusField field) const {
   return status_texts_[static_cast<std::size_t>(field)];

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/host.h"
@@ -36,11 +37,16 @@ class QtHost : public Host {
   // The last text set for each field of the status window.
   const std::string& statusText(StatusField field) const;
 
+  // The help file the dialogs' Help buttons open (empty: no help).
+  void setHelpFile(std::string path) { help_file_ = std::move(path); }
+
   MsgResult MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                        const std::string& title) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& default_text) override;
   void Beep() override;
+  // The "Decision Time!" dialog (decision_dialog.h).
+  UnreferencedAnswer AskUnreferenced(const UnreferencedQuestion& question) override;
   void SetStatus(StatusField field, const std::string& text) override;
   void Pause(int ms) override;
   void SetProjectList(const std::vector<std::string>& lines) override;
@@ -57,6 +63,7 @@ class QtHost : public Host {
   MainWindow* main_window_ = nullptr;
   StatusWindow* status_window_ = nullptr;
   std::array<std::string, 5> status_texts_;  // indexed by StatusField
+  std::string help_file_;
 };
 
 }  // namespace tlx

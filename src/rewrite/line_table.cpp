@@ -1,0 +1,151 @@
+// The physical lines of a code file and their LineInfo (see line_table.h).
+#include "rewrite/line_table.h"
+
+#include <algorithm>
+
+namespace tlx {
+
+namespace {
+
+struct Table {
+  std::vector<LineInfo>& info;
+  int last;  // the number of lines
+
+  // Puts an item on line; a line that already holds one gets Multiple -1.
+  void Put(int line, std::int32_t kind, std::int32_t item, std::int32_t procedure, std::int32_t cc,
+           std::int32_t is_public) {
+    if (line < 1 || line > last) return;
+    LineInfo& li = info[static_cast<std::size_t>(line)];
+    if (li.Kind != 0 && li.Kind != kindProcedure) {
+      li.Multiple = -1;
+      return;
+    }
+    li.Kind = kind;
+    li.Item = item;
+    if (procedure != 0) li.Procedure = procedure;
+    li.CcState = cc;
+    li.IsPublic = is_public != 0 ? 1 : 0;
+  }
+
+  void PutRange(int first, int count, std::int32_t kind, std::int32_t item, std::int32_t cc, std::int32_t is_public) {
+    for (int line = first; line < first + std::max(count, 1); ++line) Put(line, kind, item, 0, cc, is_public);
+  }
+};
+
+// The records of one per-file index of file.
+template <class Record, class Place>
+void PutEach(const PerFileIndex& index, int file, const std::vector<Record>& table, Place place) {
+  if (file >= static_cast<int>(index.Rows.size())) return;
+  for (int k = 1; k <= index.Count(file); ++k) {
+    const std::int32_t item = index.At(k, file);
+    if (item > 0 && item < static_cast<std::int32_t>(table.size())) place(item, table[static_cast<std::size_t>(item)]);
+  }
+}
+
+}  // namespace
+
+std::vector<SourceLine> SplitSourceLines(std::string_view text) {
+  std::vector<SourceLine> lines(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    int end_length = 0;
+    if (end < text.size()) end_length = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+    lines.push_back({static_cast<std::int64_t>(at), static_cast<std::int64_t>(end - at), end_length});
+    at = end + static_cast<std::size_t>(end_length);
+  }
+  return lines;
+}
+
+int LineAtOffset(const std::vector<SourceLine>& lines, std::int64_t offset) {
+  // The last line that starts at or before offset.
+  auto after = std::upper_bound(lines.begin() + 1, lines.end(), offset,
+                                [](std::int64_t value, const SourceLine& line) { return value < line.Start; });
+  int line = static_cast<int>(after - lines.begin()) - 1;
+  if (line < 1) return 1;
+  const SourceLine& found = lines[static_cast<std::size_t>(line)];
+  // Past the last line's bytes (its line end included): no line holds it.
+  if (static_cast<std::size_t>(line) + 1 == lines.size() && offset >= found.Start + found.Length + found.EndLength)
+    return line + 1;
+  return line;
+}
+
+bool ProcedureLive(const NameTables& tables, std::int32_t procedure) {
+  if (procedure <= 0 || procedure >= static_cast<std::int32_t>(tables.ProcedureTable.size())) return false;
+  if (tables.ProcedureTable[static_cast<std::size_t>(procedure)].Referenced != 0) return true;
+  return procedure < static_cast<std::int32_t>(tables.ProcedureEntryFlags.size()) &&
+         tables.ProcedureEntryFlags[static_cast<std::size_t>(procedure)] != 0;
+}
+
+std::vector<LineInfo> BuildLineTable(const NameTables& t, int file,
+                                     const std::vector<SourceLine>& lines) {
+  std::vector<LineInfo> info(lines.size());
+  Table table{info, static_cast<int>(lines.size()) - 1};
+
+  // Procedures: every line from the comment block to the End line.
+  PutEach(t.FileProcedureIndex, file, t.ProcedureTable, [&](std::int32_t p, const ProcedureRecord& r) {
+    if (r.ByteLength <= 0) return;
+    const int first = LineAtOffset(lines, r.StartOffset);
+    const int last = std::min(LineAtOffset(lines, std::int64_t{r.StartOffset} + r.ByteLength - 1), table.last);
+    const bool live = ProcedureLive(t, p);
+    for (int line = first; line <= last; ++line) {
+      LineInfo& li = info[static_cast<std::size_t>(line)];
+      if (li.Kind == kindProcedure && li.Procedure != p && (ProcedureLive(t, li.Procedure) || !live)) continue;
+      li.Kind = kindProcedure;
+      li.Item = p;
+      li.Procedure = p;
+      li.CcState = r.CcState;
+      li.IsPublic = r.IsPublic != 0 ? 1 : 0;
+    }
+  });
+
+  // Locals and labels, on their lines within the body of their procedure.
+  PutEach(t.FileProcedureIndex, file, t.ProcedureTable, [&](std::int32_t p, const ProcedureRecord& r) {
+    if (p >= static_cast<std::int32_t>(t.ProcedureLocalRanges.size())) return;
+    const int body = LineAtOffset(lines, r.BodyOffset) - 1;
+    const ProcedureLocalRange& ranges = t.ProcedureLocalRanges[static_cast<std::size_t>(p)];
+    auto each = [&](const auto& records, LocalRangeKind kind, std::int32_t code, auto cc_of) {
+      const LocalRange& range = ranges[kind];
+      for (std::int32_t k = range.First; k > 0 && k < range.First + range.Count &&
+                                         k < static_cast<std::int32_t>(records.size());
+           ++k) {
+        const auto& record = records[static_cast<std::size_t>(k)];
+        if (record.Procedure != p) continue;
+        table.Put(body + record.Line, code, k, p, cc_of(record), 0);
+      }
+    };
+    each(t.LabelTable, lrLabels, kindLabel, [](const LabelRecord&) { return 0; });
+    each(t.LocalConstantTable, lrConstants, kindLocalConstant, [](const ConstantRecord& c) { return c.CcState; });
+    each(t.LocalVariableTable, lrVariables, kindLocalVariable, [](const VariableRecord& v) { return v.CcState; });
+  });
+
+  // Module-level declarations.
+  PutEach(t.FileConstantIndex, file, t.ConstantTable, [&](std::int32_t k, const ConstantRecord& c) {
+    table.PutRange(c.Line, c.LineCount, kindConstant, k, c.CcState, c.IsPublic);
+  });
+  PutEach(t.FileVariableIndex, file, t.VariableTable, [&](std::int32_t k, const VariableRecord& v) {
+    table.PutRange(v.Line, v.LineCount, kindVariable, k, v.CcState, v.IsPublic);
+  });
+  PutEach(t.FileDeclareIndex, file, t.DeclareTable, [&](std::int32_t k, const DeclareRecord& d) {
+    table.PutRange(d.Line, d.LineCount, kindDeclare, k, d.CcState, d.IsPublic);
+  });
+  PutEach(t.FileEventIndex, file, t.EventTable, [&](std::int32_t k, const EventRecord& e) {
+    table.PutRange(e.Line, e.LineCount, kindEvent, k, e.CcState, e.IsPublic);
+  });
+  auto block = [&](std::int32_t kind) {
+    return [&table, kind](std::int32_t k, const TypeDefRecord& b) {
+      const int end = b.EndLine >= b.Line ? b.EndLine : b.Line + std::max(b.LineCount, 1) - 1;
+      table.PutRange(b.Line, end - b.Line + 1, kind, k, b.CcState, b.IsPublic);
+    };
+  };
+  PutEach(t.FileTypeDefIndex, file, t.TypeDefTable, block(kindTypeDef));
+  PutEach(t.FileEnumIndex, file, t.EnumTable, block(kindEnum));
+
+  if (file < static_cast<int>(t.FileImplementsLines.Rows.size()))
+    for (int k = 1; k <= t.FileImplementsLines.Count(file); ++k)
+      table.Put(t.FileImplementsLines.At(k, file), kImplementsLine, 0, 0, 0, 1);
+  return info;
+}
+
+}  // namespace tlx

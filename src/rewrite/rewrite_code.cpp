@@ -1,0 +1,432 @@
+// The optimised copy of every code file (see rewrite_code.h).
+//
+// Each file is read whole (cut at a Ctrl-Z), split into physical lines and
+// given its line table (line_table.h); the part before the code section is
+// copied line by line, and every line of the code section goes through
+// comment removal, the decision about the item it declares (decide_line.h)
+// and line spacing. The new text is built in memory and written whole or
+// not at all (platform/staged_file.h); the file system is synced once, when
+// every file is written. Every written line ends CR LF; the
+// bytes of a line that no decision changes are the bytes of the source.
+#include "rewrite/rewrite_code.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/error_trap.h"
+#include "app/file_utils.h"
+#include "app/status.h"
+#include "extract/declaration_reader.h"
+#include "platform/staged_file.h"
+#include "rewrite/decide_line.h"
+#include "rewrite/line_table.h"
+#include "text/collate.h"
+#include "text/number_format.h"
+#include "text/text_helpers.h"
+#include "text/text_pieces.h"
+
+namespace tlx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The Naming digits item names are built with during the run: the compile
+// condition and the procedure kind, nothing else.
+constexpr std::array<int, 8> kRunNaming = {0, 0, 1, 0, 1, 0, 0, 0};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// True when the line, trimmed and with its tabs as spaces, ends with " _".
+bool IsContinued(std::string_view line) {
+  const std::string_view t = TrimBlanks(line);
+  return t.size() >= 2 && t.back() == '_' && IsBlank(t[t.size() - 2]);
+}
+
+std::string_view RightTrimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The settings of the run that this version does not apply.
+void SayWhatIsNotApplied(App& app, Host& host) {
+  Options& o = app.options;
+  std::string off;
+  if (o.OneGlobal) off += "the consolidation of public declarations (OneGlobal)";
+  if (o.StringMatching) off += std::string(off.empty() ? "" : " and ") + "substring matching (StringMatching)";
+  if (!off.empty()) {
+    o.OneGlobal = 0;
+    o.StringMatching = 0;
+    host.Notice("Not applied by this version: " + off + "; switched off for this copy.");
+  }
+  std::vector<std::string> missing;
+  if (o.Annotate) missing.push_back("handling annotations (Annotate)");
+  if (o.Assert) missing.push_back("assertion code (Assert)");
+  if (o.ProcessDebugStatements) missing.push_back("debug-statement handling (DebugStatements)");
+  if (o.Reorder) missing.push_back("reordering (Reorder)");
+  if (missing.empty()) return;
+  std::string line = "Not applied by this version: ";
+  for (std::size_t k = 0; k < missing.size(); ++k) line += (k == 0 ? "" : ", ") + missing[k];
+  host.AddProjectListLine(line + ".");
+}
+
+// The rewrite of one code file's text.
+class FileRewrite {
+ public:
+  // With keep_public, public items and the procedures of public procedures
+  // are left as they are.
+  FileRewrite(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run, int file,
+              std::string_view text, bool keep_public)
+      : app_(app), host_(host), project_(project), tables_(tables), run_(run), file_(file), keep_public_(keep_public),
+        text_(text), lines_(SplitSourceLines(text)), info_(BuildLineTable(tables, file, lines_)) {
+    column_ = ActionColumn(run.Actions, project.Entries[static_cast<std::size_t>(file)].Kind);
+  }
+
+  int LineCount() const { return static_cast<int>(lines_.size()) - 1; }
+
+  std::string Rewrite() {
+    out_.reserve(text_.size() + text_.size() / 8);
+    const ProjectFile& e = project_.Entries[static_cast<std::size_t>(file_)];
+    const int count = LineCount();
+    const int code_first = LineAtOffset(lines_, e.CodeOffset);
+    // Everything before the code section (designer block, attribute lines)
+    // as it is.
+    for (int i = 1; i < code_first && i <= count; ++i) WriteLine(Line(i));
+    // Seam: with Annotate the file's handling description is written here.
+    for (int i = code_first; i <= count;) i = CodeLine(i);
+    return std::move(out_);
+  }
+
+ private:
+  std::string_view Line(int i) const {
+    const SourceLine& l = lines_[static_cast<std::size_t>(i)];
+    return text_.substr(static_cast<std::size_t>(l.Start), static_cast<std::size_t>(l.Length));
+  }
+
+  void WriteLine(std::string_view line) {
+    out_ += line;
+    out_ += kLineEnd;
+  }
+
+  // The last physical line of the statement that line i starts: the lines
+  // that each continue the one before with " _". A blank line ends it.
+  int ChainEnd(int i) const {
+    int last = i;
+    while (IsContinued(Line(last)) && last < LineCount() && !TrimBlanks(Line(last + 1)).empty()) ++last;
+    return last;
+  }
+
+  // The logical line of lines i to last: each " _" ending becomes one
+  // space; the first line's tabs become four spaces, the following lines
+  // are trimmed.
+  std::string Logical(int i, int last) const {
+    std::string logical = TabsToSpaces(RightTrimmed(Line(i)), 4);
+    for (int k = i + 1; k <= last; ++k) {
+      logical.pop_back();  // the "_"; the blank before it joins the lines
+      logical += TrimBlanks(Line(k));
+    }
+    return logical;
+  }
+
+  // A line of a public item, or of a public procedure.
+  bool IsPublicLine(const LineInfo& li) const {
+    return li.IsPublic != 0 ||
+           (li.Procedure > 0 && tables_.ProcedureTable[static_cast<std::size_t>(li.Procedure)].IsPublic != 0);
+  }
+
+  LinePlace PlaceOf(int i, const LineInfo& li, bool continued) {
+    LinePlace place;
+    place.Continued = continued;
+    if (li.Procedure <= 0) return place;
+    if (li.Procedure != place_procedure_) {
+      const ProcedureRecord& r = tables_.ProcedureTable[static_cast<std::size_t>(li.Procedure)];
+      place_procedure_ = li.Procedure;
+      body_line_ = LineAtOffset(lines_, r.BodyOffset);
+      last_line_ = std::min(LineAtOffset(lines_, std::int64_t{r.StartOffset} + r.ByteLength - 1), LineCount());
+    }
+    place.BeforeBody = i < body_line_;
+    place.LastLine = i == last_line_;
+    return place;
+  }
+
+  // Writes line i of the code section (with the lines that continue it when
+  // they are handled together); returns the next line to read.
+  int CodeLine(int i) {
+    const Options& o = app_.options;
+    const std::string_view raw = Line(i);
+    const bool continued = IsContinued(raw);
+    // A line that continues a statement whose first line was kept goes with
+    // it as it is: deciding it alone could cut the statement in two.
+    const bool in_kept_statement = i <= kept_until_;
+    const int last = !continued ? i : in_kept_statement ? kept_until_ : ChainEnd(i);
+    std::string logical;
+    if (continued && !in_kept_statement) logical = Logical(i, last);
+
+    std::string_view line = raw;
+    int next = i + 1;
+    if (o.RemoveComments) {
+      const std::string_view code = StripComment(raw);
+      if (code.size() < raw.size()) {
+        // A comment that goes on over its continuation lines: all of it is
+        // one line.
+        if (continued) next = last + 1;
+        line = RightTrimmed(code);
+        if (TrimBlanks(line).empty()) return next;
+      } else if (continued) {
+        logical = std::string(RightTrimmed(StripComment(logical)));
+      }
+    }
+
+    // Seams, in this order: the #Const lines kept for reordering; the
+    // handling of debug statements; on the first body line of a kept
+    // procedure its handling description and the assertion code.
+
+    std::string_view written = line;
+    LineDecision d;
+    LineInfo& li = info_[static_cast<std::size_t>(i)];
+    if (keep_public_ && !in_kept_statement && IsPublicLine(li)) {
+      if (continued && next == i + 1) kept_until_ = last;
+    } else if (!in_kept_statement) {
+      const LinePlace place = PlaceOf(i, li, continued && next == i + 1);
+      d = DecideLine(app_, host_, project_, tables_, run_, file_, column_, li, line,
+                     place.Continued ? std::string_view(logical) : line, place);
+      // A statement decided whole goes whole, written as one line or not at all.
+      if (place.Continued && (d.UseLogical || d.Dropped)) next = last + 1;
+      else if (place.Continued) kept_until_ = last;
+      if (d.Dropped) return next;
+      if (d.UseLogical || d.Changed) written = d.Text;
+    }
+
+    // Seams: substring matching of the procedure lines that hold a literal;
+    // the public declarations of a consolidated module; the output places
+    // kept for reordering.
+    if (TrimBlanks(written).empty()) {
+      if (o.LineSpacing == 0) WriteLine(written);
+      return next;
+    }
+    WriteLine(written);
+    // An empty line after a line continued with " _" would end its
+    // statement there: the spacing goes after the statement's last line.
+    if (!IsContinued(written))
+      for (int k = 1; k < o.LineSpacing; ++k) out_ += kLineEnd;
+    return next;
+  }
+
+  App& app_;
+  Host& host_;
+  const Project& project_;
+  const NameTables& tables_;
+  DecisionRun& run_;
+  const int file_;
+  const bool keep_public_;
+  int column_ = 0;
+  const std::string_view text_;
+  const std::vector<SourceLine> lines_;
+  std::vector<LineInfo> info_;
+  std::string out_;
+  int kept_until_ = 0;  // the last line of a continued statement kept as it is
+  std::int32_t place_procedure_ = 0;
+  int body_line_ = 0, last_line_ = 0;
+};
+
+// Reads a file whole; the errno of a failure, 0 on success.
+int ReadWhole(const std::string& path, std::string& data) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return errno;
+  data.clear();
+  char block[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) data.append(block, got);
+  const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  return error;
+}
+
+// The files of the project (the project file, the listed files and the
+// companions of forms), by spelling and by identity, so that each output of
+// the copy is checked against all of them without going through the list.
+class ProjectFiles {
+ public:
+  explicit ProjectFiles(const Project& project) {
+    Add(project.Spec.Path);
+    for (int f = 1; f <= project.EntryCount && f < static_cast<int>(project.Entries.size()); ++f) {
+      const FileSpec& spec = project.Entries[static_cast<std::size_t>(f)].Spec;
+      Add(spec.Path);
+      if (!spec.CompanionExt.empty()) Add(WithExtension(spec.Path, spec.CompanionExt));
+    }
+  }
+
+  // The file of the project that path names, by any spelling or link; ""
+  // when none.
+  std::string At(const std::string& path) const {
+    if (auto found = by_name_.find(Normal(path)); found != by_name_.end()) return found->second;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return "";
+    auto found = by_id_.find({st.st_dev, st.st_ino});
+    return found != by_id_.end() ? found->second : "";
+  }
+
+ private:
+  static std::string Normal(const std::string& path) {
+    std::error_code ec;
+    return fs::absolute(path, ec).lexically_normal().string();
+  }
+
+  void Add(const std::string& path) {
+    by_name_.emplace(Normal(path), path);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) by_id_.emplace(std::make_pair(st.st_dev, st.st_ino), path);
+  }
+
+  std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> by_name_;
+  std::map<std::pair<dev_t, ino_t>, std::string> by_id_;
+};
+
+// False, having said why, when path is not a place in the new project
+// directory that the copy may write to: outside it, a file of the project,
+// or a link or special file that writing would go through.
+bool MayWrite(Host& host, const ProjectFiles& sources, const CodeGeneration& gen, const std::string& path) {
+  const std::string normal = fs::path(path).lexically_normal().string();
+  const std::string dir = AddBackslash(fs::path(gen.NewProjectDir).lexically_normal().string());
+  if (!gen.NewProjectDir.empty() && normal.compare(0, dir.size(), dir) != 0) {
+    host.Notice("The copy of the project would be written outside " + StripBackslash(gen.NewProjectDir) + ": " +
+                path + " was not written.");
+    return false;
+  }
+  const std::string source = sources.At(path);
+  if (!source.empty()) {
+    host.Notice("The copy would replace " + source + ", a file of the project: " + path + " was not written.");
+    return false;
+  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))) {
+    host.Notice(path + (S_ISLNK(st.st_mode) ? " is a symbolic link, which the copy does not follow"
+                                             : " is not a regular file") +
+                ": it was not written.");
+    return false;
+  }
+  return true;
+}
+
+bool Written(Host& host, CodeGeneration& gen, const std::string& path, int error) {
+  if (error != 0) {
+    host.Notice("Could not write " + path + ": " + std::strerror(error) + ".");
+    return false;
+  }
+  gen.Written.push_back(path);
+  return true;
+}
+
+// One code file: false when it could not be read or written (having said
+// why).
+bool RewriteFile(App& app, Host& host, Project& project, const NameTables& tables, CodeGeneration& gen,
+                 const ProjectFiles& sources, DecisionRun& run, int file, bool keep_public) {
+  ProjectFile& e = project.Entries[static_cast<std::size_t>(file)];
+  NewFileEntry& target = gen.NewFileList[static_cast<std::size_t>(file)];
+  const std::string& out = target.OutputPath;
+  SetFile(app, host, e.Spec.FileName + LinesText(e.Spec.Lines));
+  if (e.Spec.Modified <= 0 && !FileExists(e.Spec.Path)) {
+    host.AddProjectListLine(e.Spec.Path + " was missing when the project was read: not in the copy.");
+    return true;
+  }
+  if (!MayWrite(host, sources, gen, out)) return false;
+  std::string data;
+  if (int error = ReadWhole(e.Spec.Path, data)) {
+    host.Notice("Could not read " + e.Spec.Path + ": " + std::strerror(error) + ".");
+    return false;
+  }
+  if (!e.IsText) {
+    // Stored in binary form: the analysis could not read it, and neither
+    // can the rewrite. It goes into the copy as it is.
+    target.CopiedUnanalysed = true;
+    if (!Written(host, gen, out, WriteFileWhole(out, data, FileSync::Later))) return false;
+    host.AddProjectListLine(e.Spec.FileName + " is stored in binary form: copied unanalysed to " + out +
+                            "; items used only by its code may show as unreferenced.");
+    return true;
+  }
+  if (std::size_t ctrl_z = data.find('\x1a'); ctrl_z != std::string::npos) data.resize(ctrl_z);
+  FileRewrite rewrite(app, host, project, tables, run, file, data, keep_public);
+  return Written(host, gen, out, WriteFileWhole(out, rewrite.Rewrite(), FileSync::Later));
+}
+
+}  // namespace
+
+bool RewriteCode(App& app, Host& host, Project& project, const NameTables& tables, CodeGeneration& gen) {
+  Options& o = app.options;
+  SetAction(app, host, "Rewriting Code");
+  SayWhatIsNotApplied(app, host);
+  // Seam: the consolidated module is tested and opened here, the assertion
+  // template read.
+
+  // Names in questions show the compile condition and the procedure kind;
+  // the person's Naming digits come back however the run ends.
+  struct NamingBack {
+    Options& o;
+    std::array<int, 8> saved;
+    ~NamingBack() { o.Naming = saved; }
+  } naming_back{o, o.Naming};
+  o.Naming = kRunNaming;
+
+  DecisionRun run = StartDecisions(o);
+  // Code the analysis could not read may use any public item: while the
+  // project has such files, public items stay in the copy.
+  int unanalysed = 0;
+  for (int f = 1; f <= project.CodeFileCount; ++f)
+    if (!project.Entries[static_cast<std::size_t>(f)].IsText) ++unanalysed;
+  if (unanalysed > 0)
+    host.AddProjectListLine("Public items are kept as they are: " + FormatThousands(unanalysed) +
+                            (unanalysed == 1 ? " code file" : " code files") +
+                            " stored in binary form could not be analysed, and their code may use them.");
+  const ProjectFiles sources(project);
+  // The files go to disk together once all are written: one sync instead of
+  // one per file, and a write error of any of them fails the copy.
+  FileSystemSync disk(gen.NewProjectDir.empty() ? "." : gen.NewProjectDir);
+  const int files = std::min<int>(project.CodeFileCount, static_cast<int>(gen.NewFileList.size()) - 1);
+  bool complete = true;
+  for (int f = 1; f <= files && complete; ++f) {
+    if (o.Yield) host.Pause(10);
+    if (app.AbortFlag) {
+      complete = false;
+      break;
+    }
+    if (!gen.NewFileList[static_cast<std::size_t>(f)].OutputPath.empty()) {
+      bool done = false;
+      const StepResult result = RunStep(app, host, "RewriteCode", [&] {
+        done = RewriteFile(app, host, project, tables, gen, sources, run, f, unanalysed > 0);
+      });
+      if (result == StepResult::Aborted || (result == StepResult::Done && !done)) complete = false;
+    }
+    // Seam: the file is reordered here.
+    SetAction(app, host, "Rewriting Code");
+    SetComplete(app, host, FormatPercent(static_cast<double>(f) / std::max(project.CodeFileCount, 1)));
+  }
+  // Seam: the consolidated module is closed and reordered here.
+  if (complete && !gen.Written.empty()) {
+    if (const int error = disk.Sync(); error != 0) {
+      host.Notice("Could not write the copy in " + StripBackslash(gen.NewProjectDir) + ": " + std::strerror(error) +
+                  ".");
+      complete = false;
+    }
+  }
+  // Interactively a question left unanswered is the person's Cancel.
+  if (run.Unanswered > 0 && app.Unattended)
+    host.Notice(FormatThousands(run.Unanswered) + (run.Unanswered == 1 ? " unreferenced item" : " unreferenced items") +
+                " set to \"Interactive\" left unchanged: an unattended run asks no questions.");
+  host.Pause(10);
+  return complete && !app.AbortFlag;
+}
+
+}  // namespace tlx

@@ -1,0 +1,190 @@
+// The optimised copy analysed again: it must keep everything the original
+// uses. Every item the first analysis judged referenced is still declared
+// in the copy (it may have become unreferenced there, when only removed
+// items used it, as a type is used by an unreferenced variable of that
+// type), the copy has no unresolved name the original did not have, and
+// with Remove for every kind (the default) no item the first analysis
+// judged unreferenced is left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "analysed_project.h"
+#include "app/run_pipeline.h"
+#include "generator.h"
+#include "rewrite/code_generation.h"
+
+namespace tlx {
+
+namespace {
+
+// Every declared item by kind, file, procedure and name; true when one of
+// its records is referenced.
+std::map<std::string, bool> ItemVerdicts(const Project& project, const NameTables& t) {
+  std::map<std::string, bool> found;
+  auto file = [&](int f) { return project.Entries[f].Spec.FileName; };
+  auto add = [&](const std::string& key, bool referenced) { found[key] = found[key] || referenced; };
+  auto procedure = [&](int p) { return p > 0 ? t.ProcedureTable[p].Name : std::string(); };
+  for (int p = 1; p < static_cast<int>(t.ProcedureTable.size()); ++p) {
+    const ProcedureRecord& r = t.ProcedureTable[p];
+    const bool reached = p < static_cast<int>(t.ProcedureEntryFlags.size()) && t.ProcedureEntryFlags[p] != 0;
+    add("procedure " + file(r.File) + "." + r.Name, r.Referenced != 0 || reached);
+  }
+  auto each = [&](const char* kind, const auto& table, auto owner) {
+    for (std::size_t k = 1; k < table.size(); ++k)
+      add(std::string(kind) + " " + file(table[k].File) + "." + owner(table[k]) + "." + table[k].Name,
+          table[k].RefCount != 0);
+  };
+  auto none = [](const auto&) { return std::string(); };
+  auto in_procedure = [&](const auto& r) { return procedure(r.Procedure); };
+  each("variable", t.VariableTable, none);
+  each("constant", t.ConstantTable, none);
+  each("declare", t.DeclareTable, none);
+  each("type", t.TypeDefTable, none);
+  each("enum", t.EnumTable, none);
+  each("event", t.EventTable, none);
+  each("local", t.LocalVariableTable, in_procedure);
+  each("localconst", t.LocalConstantTable, in_procedure);
+  each("label", t.LabelTable, in_procedure);
+  return found;
+}
+
+std::set<std::string> Unresolved(const Project& project, const NameTables& t) {
+  std::set<std::string> names;
+  for (std::size_t k = 1; k < t.UnresolvedTable.size(); ++k)
+    names.insert(project.Entries[t.UnresolvedTable[k].File].Spec.FileName + "." + t.UnresolvedTable[k].Name);
+  return names;
+}
+
+struct Fixture {
+  const char* path;
+  const char* left = "";  // an unreferenced item the copy leaves where it is, and why
+};
+
+class ReanalysisTest : public test::AnalysedProjectFixture, public ::testing::WithParamInterface<Fixture> {
+ protected:
+  // Analyses the project at path, writes its copy with the code step of an
+  // unattended run into the test's "copy" directory and analyses the copy.
+  void CheckCopyOf(const std::string& path, const std::string& left = "") {
+    AnalyseAt(path);
+    const std::map<std::string, bool> before = ItemVerdicts(project, tables);
+    const std::set<std::string> unresolved_before = Unresolved(project, tables);
+
+    std::filesystem::create_directories(dir / "copy");
+    app.options.Dirs[DirNewProject] = dir / "copy/";
+    const RunPlan plan = PlanRun(app, project);
+    ASSERT_TRUE(GenerateCode(app, host, project, tables, plan)) << (host.notices.empty() ? "" : host.notices.back());
+
+    Project copy;
+    NameTables copy_tables;
+    copy.Spec.Path = plan.NewProjectPath;
+    ASSERT_TRUE(GetVBProject(app, host, copy, false));
+    SelectAnalysisMode(app.options, copy);
+    ASSERT_TRUE(AnalyzeProject(app, host, copy, copy_tables));
+    const std::map<std::string, bool> after = ItemVerdicts(copy, copy_tables);
+
+    for (const auto& [key, referenced] : before) {
+      const auto found = after.find(key);
+      if (referenced)
+        EXPECT_TRUE(found != after.end()) << key << ": referenced in the original, not in the copy";
+      else if (key != left)
+        EXPECT_TRUE(found == after.end()) << key << ": unreferenced in the original, still in the copy";
+    }
+    for (const std::string& name : Unresolved(copy, copy_tables))
+      EXPECT_TRUE(unresolved_before.contains(name)) << name << ": unresolved in the copy only";
+  }
+};
+
+TEST_P(ReanalysisTest, CopyKeepsWhatTheOriginalUses) {
+  CheckCopyOf(test::SourcePath(GetParam().path), GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReanalysisTest,
+    ::testing::Values(Fixture{"examples/sample/Sample.vbp"}, Fixture{"tests/fixtures/rewrite/basic/Basic.vbp"},
+                      Fixture{"tests/fixtures/analysis/Analysis.vbp"}, Fixture{"tests/fixtures/verdicts/Verdicts.vbp"},
+                      Fixture{"tests/fixtures/reach/Reach.vbp"},
+                      // An array that ReDim declares in a one-line If: removing the
+                      // statement would change what the If does.
+                      Fixture{"tests/fixtures/routines/Routines.vbp", "local frmMain.frm.Form_Load.Buffer"},
+                      Fixture{"tests/fixtures/eval/Eval.vbp"}, Fixture{"tests/fixtures/extract/vb5/Extract.vbp"},
+                      Fixture{"tests/fixtures/branches/BranchCallers/BranchCallers.vbp"},
+                      Fixture{"tests/fixtures/branches/BranchEvents/BranchEvents.vbp"},
+                      Fixture{"tests/fixtures/branches/NeverCompiled/NeverCompiled.vbp"},
+                      Fixture{"tests/fixtures/declarations/PtrSafe/PtrSafe.vbp"},
+                      Fixture{"tests/fixtures/objects/implements/Impl.vbp"},
+                      Fixture{"tests/fixtures/objects/eventtypes/Events.vbp"},
+                      Fixture{"tests/fixtures/objects/usercontrol/Proj.vbp"},
+                      Fixture{"tests/fixtures/objects/latebound/Late.vbp"}),
+    [](const auto& info) {
+      const std::string path = info.param.path;
+      std::string name = path.substr(path.rfind('/') + 1);
+      return name.substr(0, name.find('.'));
+    });
+
+TEST_F(ReanalysisTest, GeneratedProjectCopyKeepsWhatTheOriginalUses) {
+  gen::GenOptions options;
+  options.Lines = 20000;
+  options.Seed = 11;
+  CheckCopyOf(gen::Generate(dir / "generated", options).ProjectPath);
+}
+
+// Commented out, an unreferenced item is gone from the copy just as well.
+TEST_F(ReanalysisTest, GeneratedProjectCommentedOutKeepsWhatTheOriginalUses) {
+  for (auto& kind : app.options.UnrefAction.Cells)
+    for (auto& scope : kind) scope.fill(actCommentOut);
+  gen::GenOptions options;
+  options.Lines = 5000;
+  options.Seed = 5;
+  CheckCopyOf(gen::Generate(dir / "generated", options).ProjectPath);
+}
+
+// Input that real projects hold and that strains a line-by-line copy: lines
+// of 100,000 characters, 1,000 items declared on one line, a declaration
+// continued over 24 lines, a procedure without End, declaration lines that
+// are labels too, colons inside strings and date literals.
+TEST_F(ReanalysisTest, BadInputCopyKeepsWhatTheOriginalUses) {
+  std::string items, used, args;
+  for (int k = 1; k <= 1000; ++k) items += (k == 1 ? "Public a" : ", a") + std::to_string(k) + " As Long";
+  for (int k = 1; k <= 22; ++k) args += "    ByVal p" + std::to_string(k) + " As Long, _\r\n";
+  const std::string long_text(100000, 'x');
+  const std::string bas =
+      "Attribute VB_Name = \"Bad\"\r\n"
+      "Option Explicit\r\n"
+      "Public Const LONG_TEXT = \"" + long_text + "\"\r\n"
+      "Private Const DEAD_TEXT = \"" + long_text + "\" ' and a comment\r\n" +
+      items + "\r\n"
+      "Private Declare Function DeadApi Lib \"kernel32\" ( _\r\n" + args + "    ByVal p23 As Long) As Long\r\n"
+      "Private Declare Function LiveApi Lib \"kernel32\" ( _\r\n" + args + "    ByVal p23 As Long) As Long\r\n"
+      "\r\n"
+      "Sub Main()\r\n"
+      "    Dim s As String: s = \"a: b\" & LONG_TEXT: Debug.Print s\r\n"
+      "    Dim d As Date: d = #1/2/2003 10:11:12 AM#: Debug.Print d\r\n"
+      "    Dim deadLocal As Long\r\n"
+      "Again: Dim x As Long\r\n"
+      "Skipped: Dim y As Long\r\n"
+      "Gone: Dim z As Long\r\n"
+      "    y = 1: x = a1 + a500 + a1000 + y + LiveApi(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
+      "19, 20, 21, 22, 23)\r\n"
+      "    If x = 0 Then GoTo Again\r\n"
+      "End Sub\r\n"
+      "\r\n"
+      "Private Sub NoEnd()\r\n"
+      "    Debug.Print \"never ends: \" & DEAD_TEXT\r\n";
+  test::WriteFile(dir / "bad/Bad.bas", bas);
+  test::WriteFile(dir / "bad/Bad.vbp", "Type=Exe\r\nModule=Bad; Bad.bas\r\nStartup=\"Sub Main\"\r\nName=\"Bad\"\r\n");
+  CheckCopyOf(dir / "bad/Bad.vbp");
+  const std::string copy = test::ReadFile(dir / "copy/Bad.bas");
+  EXPECT_NE(copy.find("Public Const LONG_TEXT = \"" + long_text + "\"\r\n"), std::string::npos);
+  EXPECT_EQ(copy.find("DEAD_TEXT"), std::string::npos);
+  EXPECT_EQ(copy.find("NoEnd"), std::string::npos);
+  EXPECT_NE(copy.find("Dim s As String: s = \"a: b\" & LONG_TEXT: Debug.Print s\r\n"), std::string::npos);
+  EXPECT_NE(copy.find("d = #1/2/2003 10:11:12 AM#: Debug.Print d\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace tlx
