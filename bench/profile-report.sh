@@ -27,7 +27,6 @@ ninja -C "$build" -j2 trimlex tlx-gen >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/tlx-gen" --lines "$lines" --seed 1 "$work/p" >&2
-mkdir -p "$work/tmp"
 
 # The inclusive count of a function of the program, from callgrind_annotate.
 count() {
@@ -42,7 +41,9 @@ for options in default every-section; do
   ini=$work/$options.ini
   if [ "$options" = default ]; then : >"$ini"; else cp "$root/bench/every-section.ini" "$ini"; fi
   out=$build/profile-$options.callgrind
-  TEMP=$work/tmp valgrind --tool=callgrind --callgrind-out-file="$out" \
+  # Each run writes its report and its optimised copy into a directory of its own.
+  mkdir -p "$work/tmp-$options"
+  TEMP=$work/tmp-$options valgrind --tool=callgrind --callgrind-out-file="$out" \
     "$build/trimlex" --ini "$ini" /P "$work/p/Gen.vbp" \
     --export-json "$work/items.json" --export-sarif "$work/dead.sarif" >/dev/null 2>"$work/err" || {
     tail -20 "$work/err" >&2

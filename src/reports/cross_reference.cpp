@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
@@ -269,7 +271,7 @@ std::string CrossReference::ByProcedure() {
     if (proc.UsesText.empty() || !Section(key, 1)) continue;
     // The blocks of a procedure are the same at every level that lists
     // them: written once, then repeated.
-    if (const std::string* kept = out_.KeptBlock(ReportOutput::kXrefByProcedure, Variant(), kindProcedure, p)) {
+    if (const std::optional<std::string_view> kept = out_.KeptBlock(ReportOutput::kXrefByProcedure, Variant(), kindProcedure, p)) {
       if (kept->empty()) continue;
       BeginBlock(title);
       text_ += *kept;
@@ -349,7 +351,8 @@ std::string CrossReference::ByItem() {
     // entries join the line depends on the heading before it, so they are
     // worked out where they stand.
     const bool repeatable = o_.Compact == 0;
-    const std::string* kept = repeatable ? out_.KeptBlock(ReportOutput::kXrefByItem, Variant(), kind, index) : nullptr;
+    std::optional<std::string_view> kept;
+    if (repeatable) kept = out_.KeptBlock(ReportOutput::kXrefByItem, Variant(), kind, index);
     if (!kept) {
       entries.clear();
       for (std::size_t at = 0; at + 3 <= xref.size(); at += 3) {

@@ -205,8 +205,7 @@ std::string ConstructName(const Options& options, const Project& project, const 
   return b.Text();
 }
 
-void ItemNameMemo::Serve(const Options& options, const Project& project, const NameTables& tables) {
-  if (options_ == &options && project_ == &project && tables_ == &tables && naming_ == options.Naming) return;
+void ItemNameMemo::Reset(const Options& options, const Project& project, const NameTables& tables) {
   options_ = &options;
   project_ = &project;
   tables_ = &tables;

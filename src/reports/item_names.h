@@ -89,7 +89,19 @@ class ItemNameMemo {
   // already given out.
   using Names = std::vector<std::unique_ptr<std::string>>;
 
-  void Serve(const Options& options, const Project& project, const NameTables& tables);
+  // Starts afresh when asked about other options, project or tables, or
+  // after the Naming option changed; asked again about the same, as every
+  // name of a report is, it only compares.
+  void Serve(const Options& options, const Project& project, const NameTables& tables) {
+    if (options_ != &options || project_ != &project || tables_ != &tables || !SameNaming(options))
+      Reset(options, project, tables);
+  }
+  bool SameNaming(const Options& options) const {
+    for (std::size_t digit = 0; digit < naming_.size(); ++digit)
+      if (naming_[digit] != options.Naming[digit]) return false;
+    return true;
+  }
+  void Reset(const Options& options, const Project& project, const NameTables& tables);
   static const std::string& None();
   static std::string* Slot(const Names& names, int index) {
     const auto at = static_cast<std::size_t>(index);

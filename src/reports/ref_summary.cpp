@@ -227,9 +227,10 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   // The rows kept, and where each (scope, kind row, file kind) is among
   // them (-1: not kept); a procedure's summary keeps a few rows at most.
   std::vector<Row> built;
+  built.reserve(procedure_mode ? 7 : 32);
   std::array<std::array<std::array<std::int16_t, 7>, SummaryGrid::kRows>, 3> at;
-  for (auto& of_scope : at)
-    for (auto& of_row : of_scope) of_row.fill(-1);
+  for (int scope = procedure_mode ? kLocal : 0; scope <= kLocal; ++scope)
+    for (auto& of_row : at[static_cast<std::size_t>(scope)]) of_row.fill(-1);
   bool several[3][SummaryGrid::kRows] = {};
   std::size_t widths[3] = {30, 20, 20};
   bool any = false;

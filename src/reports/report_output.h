@@ -10,9 +10,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/staged_file.h"
@@ -47,10 +47,10 @@ class ReportOutput {
   // project, its file and its procedure), by section, form (variant) and
   // item. The composer asks for them to be kept (KeepRepeatedBlocks) while
   // it writes one report with one set of options; otherwise nothing is
-  // kept and KeptBlock always gives nullptr.
+  // kept and KeptBlock always gives nothing.
   enum RepeatedSection { kXrefByProcedure = 0, kXrefByItem = 1 };
   void KeepRepeatedBlocks() { keep_blocks_ = true; }
-  const std::string* KeptBlock(int section, int variant, int kind, int index) const;
+  std::optional<std::string_view> KeptBlock(int section, int variant, int kind, int index) const;
   void KeepBlock(int section, int variant, int kind, int index, std::string_view text);
 
   // An empty text with the room of one the report has finished with, so
@@ -71,7 +71,16 @@ class ReportOutput {
   ItemNameMemo names_;
   std::vector<std::string> spare_;  // texts kept for their room
   bool keep_blocks_ = false;
-  std::unordered_map<std::uint64_t, std::string> blocks_;
+  // The kept blocks one after another in texts of a fixed room (a block
+  // never moves once kept), found by their place: a list per section, form
+  // and item kind, indexed by the item.
+  struct BlockSpan {
+    std::uint32_t Text = 0;  // which of block_texts_, plus one; 0 for none
+    std::uint32_t At = 0;
+    std::uint32_t Size = 0;
+  };
+  std::vector<std::string> block_texts_;
+  std::vector<std::vector<BlockSpan>> block_spans_;
 };
 
 }  // namespace tlx
