@@ -88,10 +88,11 @@ class ReanalysisTest : public test::AnalysedProjectFixture, public ::testing::Wi
 
     for (const auto& [key, referenced] : before) {
       const auto found = after.find(key);
-      if (referenced)
+      if (referenced) {
         EXPECT_TRUE(found != after.end()) << key << ": referenced in the original, not in the copy";
-      else if (key != left)
+      } else if (key != left) {
         EXPECT_TRUE(found == after.end()) << key << ": unreferenced in the original, still in the copy";
+      }
     }
     for (const std::string& name : Unresolved(copy, copy_tables))
       EXPECT_TRUE(unresolved_before.contains(name)) << name << ": unresolved in the copy only";
