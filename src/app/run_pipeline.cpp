@@ -363,7 +363,13 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
     MsgResult answer = host.MessageBox(name + " already exists in " + dir + "." + CrLf2 +
                                            "Do want to overwrite it (along with other project files)?",
                                        MsgIcon::Question, MsgButtons::YesNo, "Please Confirm");
-    if (answer == MsgResult::No) return false;
+    if (answer == MsgResult::No) {
+      // An unattended run answers No by itself: say how to let it overwrite.
+      if (app.Unattended)
+        host.Notice("The new project was not written over the one in " + StripBackslash(dir) +
+                    ": run with --no-stop, or set CodeOverWritePrompt=No in the options file, to overwrite it.");
+      return false;
+    }
   }
   app.options.Dirs[DirNewProject] = AddBackslash(dir);
   return true;
