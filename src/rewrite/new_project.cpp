@@ -48,6 +48,7 @@
 #include "platform/staged_file.h"
 #include "platform/win_path.h"
 #include "project/project_reader.h"
+#include "rewrite/source_places.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
 #include "text/text_pieces.h"
@@ -97,70 +98,6 @@ std::vector<std::string> SplitProjectLines(std::string_view bytes) {
   if (any) lines.push_back(std::move(line));
   return lines;
 }
-
-// A path with "." and ".." steps taken and no trailing "/" (but "/").
-std::string NormalPath(const std::string& path) {
-  std::string normal = fs::path(path).lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
-}
-
-struct FileId {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool operator==(const FileId&) const = default;
-};
-struct FileIdHash {
-  size_t operator()(const FileId& id) const {
-    return std::hash<unsigned long long>()(static_cast<unsigned long long>(id.Inode) * 1000003ULL ^
-                                           static_cast<unsigned long long>(id.Device));
-  }
-};
-
-bool IdOf(const std::string& path, FileId* id) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  *id = FileId{st.st_dev, st.st_ino};
-  return true;
-}
-
-// The project's own files and the directories that hold them, by path
-// (compared without case, as the program compares paths) and, for what
-// exists, by identity, so that neither another spelling nor a link reaches
-// one of them. Each look-up is one hash probe.
-class SourcePlaces {
- public:
-  void AddFile(const std::string& path) {
-    if (path.empty()) return;
-    const std::string normal = NormalPath(path);
-    files_.emplace(normal, path);
-    FileId id;
-    if (IdOf(path, &id)) file_ids_.emplace(id, path);
-    const std::string dir = NormalPath(ParentPath(normal, 0).empty() ? "." : ParentPath(normal, 0));
-    dirs_.emplace(dir, path);
-    if (IdOf(dir, &id)) dir_ids_.emplace(id, path);
-  }
-  // The file of the project at path, or "".
-  std::string FileAt(const std::string& path) const {
-    if (auto found = files_.find(NormalPath(path)); found != files_.end()) return found->second;
-    FileId id;
-    if (IdOf(path, &id))
-      if (auto found = file_ids_.find(id); found != file_ids_.end()) return found->second;
-    return "";
-  }
-  // A file of the project that lies in dir, or "".
-  std::string FileIn(const std::string& dir) const {
-    if (auto found = dirs_.find(NormalPath(dir)); found != dirs_.end()) return found->second;
-    FileId id;
-    if (IdOf(dir, &id))
-      if (auto found = dir_ids_.find(id); found != dir_ids_.end()) return found->second;
-    return "";
-  }
-
- private:
-  std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> files_, dirs_;
-  std::unordered_map<FileId, std::string, FileIdHash> file_ids_, dir_ids_;
-};
 
 // What a line of the source project file is.
 enum class Role { Copy, Section, Entry, Object, Reference, Setting };

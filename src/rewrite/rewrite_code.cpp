@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +30,7 @@
 #include "platform/staged_file.h"
 #include "rewrite/decide_line.h"
 #include "rewrite/line_table.h"
+#include "rewrite/source_places.h"
 #include "text/collate.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
@@ -255,50 +255,10 @@ int ReadWhole(const std::string& path, std::string& data) {
   return error;
 }
 
-// The files of the project (the project file, the listed files and the
-// companions of forms), by spelling and by identity, so that each output of
-// the copy is checked against all of them without going through the list.
-class ProjectFiles {
- public:
-  explicit ProjectFiles(const Project& project) {
-    Add(project.Spec.Path);
-    for (int f = 1; f <= project.EntryCount && f < static_cast<int>(project.Entries.size()); ++f) {
-      const FileSpec& spec = project.Entries[static_cast<std::size_t>(f)].Spec;
-      Add(spec.Path);
-      if (!spec.CompanionExt.empty()) Add(WithExtension(spec.Path, spec.CompanionExt));
-    }
-  }
-
-  // The file of the project that path names, by any spelling or link; ""
-  // when none.
-  std::string At(const std::string& path) const {
-    if (auto found = by_name_.find(Normal(path)); found != by_name_.end()) return found->second;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return "";
-    auto found = by_id_.find({st.st_dev, st.st_ino});
-    return found != by_id_.end() ? found->second : "";
-  }
-
- private:
-  static std::string Normal(const std::string& path) {
-    std::error_code ec;
-    return fs::absolute(path, ec).lexically_normal().string();
-  }
-
-  void Add(const std::string& path) {
-    by_name_.emplace(Normal(path), path);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) by_id_.emplace(std::make_pair(st.st_dev, st.st_ino), path);
-  }
-
-  std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> by_name_;
-  std::map<std::pair<dev_t, ino_t>, std::string> by_id_;
-};
-
 // False, having said why, when path is not a place in the new project
 // directory that the copy may write to: outside it, a file of the project,
 // or a link or special file that writing would go through.
-bool MayWrite(Host& host, const ProjectFiles& sources, const CodeGeneration& gen, const std::string& path) {
+bool MayWrite(Host& host, const SourcePlaces& sources, const CodeGeneration& gen, const std::string& path) {
   const std::string normal = fs::path(path).lexically_normal().string();
   const std::string dir = AddBackslash(fs::path(gen.NewProjectDir).lexically_normal().string());
   if (!gen.NewProjectDir.empty() && normal.compare(0, dir.size(), dir) != 0) {
@@ -306,7 +266,7 @@ bool MayWrite(Host& host, const ProjectFiles& sources, const CodeGeneration& gen
                 path + " was not written.");
     return false;
   }
-  const std::string source = sources.At(path);
+  const std::string source = sources.FileAt(path);
   if (!source.empty()) {
     host.Notice("The copy would replace " + source + ", a file of the project: " + path + " was not written.");
     return false;
@@ -333,7 +293,7 @@ bool Written(Host& host, CodeGeneration& gen, const std::string& path, int error
 // One code file: false when it could not be read or written (having said
 // why).
 bool RewriteFile(App& app, Host& host, Project& project, const NameTables& tables, CodeGeneration& gen,
-                 const ProjectFiles& sources, DecisionRun& run, int file, bool keep_public) {
+                 const SourcePlaces& sources, DecisionRun& run, int file, bool keep_public) {
   ProjectFile& e = project.Entries[static_cast<std::size_t>(file)];
   NewFileEntry& target = gen.NewFileList[static_cast<std::size_t>(file)];
   const std::string& out = target.OutputPath;
@@ -390,7 +350,8 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
     host.AddProjectListLine("Public items are kept as they are: " + FormatThousands(unanalysed) +
                             (unanalysed == 1 ? " code file" : " code files") +
                             " stored in binary form could not be analysed, and their code may use them.");
-  const ProjectFiles sources(project);
+  SourcePlaces sources;
+  sources.AddProject(project);
   // The files go to disk together once all are written: one sync instead of
   // one per file, and a write error of any of them fails the copy.
   FileSystemSync disk(gen.NewProjectDir.empty() ? "." : gen.NewProjectDir);
