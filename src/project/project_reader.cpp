@@ -175,6 +175,14 @@ class CountTree {
 
 }  // namespace
 
+std::vector<std::string> ReadProjectLines(std::FILE* file) {
+  std::vector<std::string> lines(1);
+  LineReader reader(file);
+  std::string line;
+  while (reader.Next(&line)) lines.push_back(line);
+  return lines;
+}
+
 WinePrefix MachinePrefix(const App& app) {
   constexpr std::string_view kWindows = "/drive_c/windows";
   std::string_view dir = app.machine.WindowsDir;

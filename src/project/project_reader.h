@@ -64,6 +64,7 @@
 // error for the console).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,12 @@ void SplitPath(FileSpec& spec);
 // an unexpected error (which also sets AbortFlag). Sets
 // app.CurrentProjectName. Runs under the error trap as "GetVBProject".
 bool GetVBProject(App& app, Host& host, Project& project, bool showProgress);
+
+// The lines of a project file from its start, numbered from 1 (entry 0 is
+// unused) as the reader numbers them: CR LF, LF and CR each end a line, a
+// Ctrl-Z byte ends the file, and a last line without a line end is a line
+// when it is not empty.
+std::vector<std::string> ReadProjectLines(std::FILE* file);
 
 // The Wine prefix whose Windows directory start-up recorded (paths with a
 // drive letter go through its drives); none without one.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/text_helpers.h"
+
 namespace tlx {
 
 namespace {
@@ -47,9 +49,9 @@ void PutEach(const PerFileIndex& index, int file, const std::vector<Record>& tab
 std::vector<SourceLine> SplitSourceLines(std::string_view text) {
   std::vector<SourceLine> lines(1);
   std::size_t at = 0;
+  const bool has_cr = text.find('\r') != std::string_view::npos;
   while (at < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
+    const std::size_t end = LineEndFrom(text, at, has_cr);
     int end_length = 0;
     if (end < text.size()) end_length = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
     lines.push_back({static_cast<std::int64_t>(at), static_cast<std::int64_t>(end - at), end_length});

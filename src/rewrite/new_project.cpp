@@ -75,30 +75,6 @@ std::string_view WinFileName(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// The lines of a project file as the project reader numbers them: CR LF,
-// LF and CR each end a line, a Ctrl-Z byte ends the file, and a last line
-// without a line end is a line when it is not empty.
-std::vector<std::string> SplitProjectLines(std::string_view bytes) {
-  std::vector<std::string> lines(1);  // 1-based
-  std::string line;
-  bool any = false;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '\x1a') break;
-    if (c == '\n' || c == '\r') {
-      lines.push_back(std::move(line));
-      line.clear();
-      any = false;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      continue;
-    }
-    line += c;
-    any = true;
-  }
-  if (any) lines.push_back(std::move(line));
-  return lines;
-}
-
 // What a line of the source project file is.
 enum class Role { Copy, Section, Entry, Object, Reference, Setting };
 
@@ -213,14 +189,10 @@ bool NewProjectWriter::Refuse(const std::string& text) {
 bool NewProjectWriter::ReadSourceLines() {
   std::FILE* file = std::fopen(p_.Spec.Path.c_str(), "rb");
   if (!file) return Refuse(p_.Spec.Path + " could not be read again: " + std::strerror(errno) + ".");
-  std::string bytes;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  lines_ = ReadProjectLines(file);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return Refuse(p_.Spec.Path + " could not be read again.");
-  lines_ = SplitProjectLines(bytes);
   return true;
 }
 
