@@ -359,8 +359,9 @@ TEST_F(ReportSectionsTest, RepeatedCrossReferencesMatchTheSectionsWrittenAlone) 
       sections.push_back(XRefProcSection(app, host, project, tables, module, p, none));
       sections.push_back(XRefItemSection(app, host, project, tables, module, p, none));
     }
-    for (const std::string& section : sections)
+    for (const std::string& section : sections) {
       if (!section.empty()) EXPECT_NE(report.find(section), std::string::npos) << "Compact " << compact << "\n" << section;
+    }
   }
 }
 
