@@ -400,7 +400,7 @@ std::string AskForFile(App& app, Host& host, int files_index, bool store) {
   FileRequest request;
   request.Title = std::string("Specify VB") + kVersionWords[files_index - FileVB3] + " Executable File";
   if (current.find('/') != std::string::npos) request.StartDir = StripBackslash(ParentPath(current, 0));
-  request.Filter = "EXE Files (*.exe)";
+  request.Filter = "EXE Files (*.exe)|*.exe";
   std::string chosen = host.ChooseFile(request);
   if (!chosen.empty() && store) app.options.Files[files_index] = chosen;
   return chosen;

@@ -42,13 +42,28 @@ struct PrinterMetrics {
   double PaperWidth = 0, PaperHeight = 0;
 };
 
-// The kind of a file or directory request.
+// A file or directory request (see app/file_chooser.h, which fills one for
+// each kind of request the program makes).
 struct FileRequest {
+  int Kind = -1;           // the request kind; -1 for a request made up by its caller
   std::string Title;
-  std::string StartDir;
-  std::string Filter;  // "Projects (*.vbp *.mak)" style, may be empty
-  bool Directory = false;
-  bool Save = false;
+  std::string StartDir;    // without a trailing "/" (the root keeps it)
+  std::string FileName;    // the proposed file name or pattern ("*.mak;*.vbp")
+  // Pairs of description and patterns, each followed by "|":
+  // "Text Files (*.txt)|*.txt|All Files (*.*)|*.*". Patterns are separated
+  // by ";". May be empty.
+  std::string Filter;
+  int FilterIndex = 1;     // 1-based; 0 selects none
+  int HelpTopic = 0;
+  bool Directory = false;  // a directory is chosen, not a file
+  bool Save = false;       // the file named may be new
+  bool MustExist = true;   // an opened file must exist
+  // The program's own window instead of the platform's dialog: always for a
+  // directory choice, otherwise when the options ask for it.
+  bool OwnWindow = false;
+  bool HideFileList = false;  // the own window shows directories only
+  bool KeepLoaded = false;    // the own window stays loaded after the choice
+  int Left = -1, Top = -1;    // the caller's place in twips; Left -1 centres
 };
 
 // The question about one unreferenced item whose handling is set to
@@ -103,6 +118,9 @@ class Host {
   // File and directory choosers; empty when nothing was chosen.
   virtual std::string ChooseFile(const FileRequest& request) = 0;
 
+  // Shows a report or any text file in the report viewer; modal waits until
+  // the viewer is closed. False when this host has no viewer.
+  virtual bool ShowReport(const std::string& path, bool modal) { return false; }
   // Opens a help topic of the help file.
   virtual void ShowHelp(const std::string& help_file, int topic) = 0;
 

@@ -326,7 +326,7 @@ bool ExitProgram(App& app, Host& host) {
     FileRequest request;
     request.Title = "Save Options As";
     request.StartDir = ParentPath(o.Files[FileCurrentINI], 0);
-    request.Filter = "Options files (*.ini *.INI)";
+    request.Filter = "Options files (*.ini)|*.ini;*.INI";
     request.Save = true;
     target = host.ChooseFile(request);
   }

@@ -107,7 +107,7 @@ std::string LocateReservedWords(App& app, Host& host, const std::string& file) {
   FileRequest request;
   request.Title = "Please locate the reserved words list file";
   request.StartDir = app.machine.ProgramDir;
-  request.Filter = "List Files (*.lst)";
+  request.Filter = "List Files (*.lst)|*.lst";
   return host.ChooseFile(request);
 }
 

@@ -507,7 +507,7 @@ void MainWindowTest::chooseFile() {
   tlx::FileRequest request;
   request.Title = "Choose";
   request.StartDir = tlx::FromQString(start.path());
-  request.Filter = "Projects (*.vbp *.mak)";
+  request.Filter = "Projects (*.vbp *.mak)|*.vbp;*.mak";
   request.Directory = directory;
   request.Save = save;
 

@@ -160,6 +160,23 @@ void QtHost::AddProjectListLine(const std::string& line) {
   if (main_window_ != nullptr) main_window_->addProjectListLine(line);
 }
 
+// "Desc (*.a)|*.a;*.b|..." as Qt's name filters: each description, without
+// the patterns it shows itself, followed by its patterns in parentheses,
+// separated by blanks.
+static QStringList NameFilters(const std::string& filter) {
+  QStringList parts = ToQString(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    QString description = parts[i];
+    const int open = description.indexOf('(');
+    if (open >= 0) description.truncate(open);
+    filters << description.trimmed() + " (" + patterns.simplified() + ")";
+  }
+  return filters;
+}
+
 std::string QtHost::ChooseFile(const FileRequest& request) {
   QFileDialog dialog(dialogParent(), ToQString(request.Title), ToQString(request.StartDir));
   if (request.Directory) {
@@ -167,7 +184,12 @@ std::string QtHost::ChooseFile(const FileRequest& request) {
     dialog.setOption(QFileDialog::ShowDirsOnly);
   } else {
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!request.Filter.empty()) dialog.setNameFilter(ToQString(request.Filter));
+    const QStringList filters = NameFilters(request.Filter);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+    }
   }
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted) return {};
