@@ -53,6 +53,11 @@ namespace tlx {
 namespace {
 
 constexpr int kHelpTopic = 900;
+
+// The largest file the window reads as a project file. Real project files
+// are a few kilobytes; reading a file of gigabytes line by line would hold
+// the window for minutes before saying it is none.
+constexpr std::uintmax_t kMaxProjectFileSize = 16u << 20;
 const char* const kHelpFile = "TRIMLX.HLP";
 
 // The hourglass while a command works.
@@ -445,6 +450,14 @@ bool MainWindow::getAndShowProject() {
 }
 
 bool MainWindow::openProject(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxProjectFileSize) {
+    project_ = Project{};
+    setProjectList({"", path + " is too large to be a project file."});
+    rebuildMenuState();
+    return false;
+  }
   app_.CurrentProjectFile = path;
   app_.options.Dirs[DirProject] = ParentPath(path, 0);
   const bool read = getAndShowProject();

@@ -115,7 +115,8 @@ class MainWindow : public QMainWindow {
   void setProjectList(const std::vector<std::string>& lines);
   void addProjectListLine(const std::string& line);
 
-  // Opens the project file at path (see above). True when it was read.
+  // Opens the project file at path (see above). True when it was read. A
+  // file above 16 MiB is no project file and is not read.
   bool openProject(const std::string& path);
   // Reads the current project file again and rebuilds the list.
   bool getAndShowProject();

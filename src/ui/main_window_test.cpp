@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -201,6 +203,7 @@ class MainWindowTest : public QObject {
   void droppedFiles_data();
   void droppedFiles();
   void recentFiles();
+  void badProjectPaths();
   void missingRecentFile();
   void popupMenuOnRightRelease();
   void blocksComeAndGo();
@@ -613,6 +616,40 @@ void MainWindowTest::recentFiles() {
   QCOMPARE(window.project().Spec.FileName, std::string("Other.vbp"));
   QCOMPARE(window.action("mnuRecent0")->text(), QString("&1 Other.vbp"));
   QCOMPARE(window.action("mnuRecent1")->text(), QString("&2 Proj.vbp"));
+}
+
+void MainWindowTest::badProjectPaths() {
+  ShownWindow shown;
+  QVERIFY(shown.show());
+  tlx::MainWindow& window = *shown.window;
+  const std::string root = tlx::FromQString(shown.dir.temp.path()) + "/";
+
+  // A directory whose name is not UTF-8: the project opens, its name shows
+  // as Windows-1252 and it is remembered byte for byte.
+  const std::string odd = root + "Caf\xE9";
+  QVERIFY(std::filesystem::create_directory(odd));
+  for (const char* name : {"Proj.vbp", "Form1.frm", "Mod1.bas"})
+    std::filesystem::copy_file(root + name, odd + "/" + name);
+  QVERIFY(window.openProject(odd + "/Proj.vbp"));
+  QCOMPARE(shown.app.options.RecentFiles[0], odd + "/Proj.vbp");
+  shown.app.options.GeneralShowPaths = 1;
+  QVERIFY(window.openProject(odd + "/Proj.vbp"));
+  QVERIFY(window.action("mnuRecent0")->text().endsWith(QString::fromUtf8(u8"/Café/Proj.vbp")));
+
+  // A file of gigabytes named like a project is refused at once, with a
+  // reason in the list.
+  const std::string huge = root + "Huge.vbp";
+  QVERIFY(QFile(QString::fromStdString(huge)).open(QIODevice::WriteOnly));
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+  QElapsedTimer timer;
+  timer.start();
+  DropOn(&window, QString::fromStdString(huge));
+  QVERIFY(timer.elapsed() < 5000);
+  QVERIFY(!window.projectLoaded());
+  QCOMPARE(window.listLines().back(), huge + " is too large to be a project file.");
+  QCOMPARE(shown.app.options.RecentFiles[0], odd + "/Proj.vbp");
+  QVERIFY(!window.action("mnuBatchProject")->isEnabled());
+  std::filesystem::remove_all(odd);  // a name QTemporaryDir cannot spell
 }
 
 void MainWindowTest::missingRecentFile() {
