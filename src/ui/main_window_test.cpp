@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,7 @@ class MainWindowTest : public QObject {
   void popupMenuOnRightRelease();
   void blocksComeAndGo();
   void showPathsRebuilds();
+  void listFontChosen();
   void dumps();
   void printsPages();
   void optionsLoadAndSave();
@@ -741,6 +743,38 @@ void MainWindowTest::showPathsRebuilds() {
   QVERIFY(window.action("mnuShowPaths2")->isChecked());
   const QString full = QString::fromStdString(dir.path("Form1")) + "\t.frm\t";
   QVERIFY(ShownLines(window.projectList()).filter(full).size() == 1);
+}
+
+void MainWindowTest::listFontChosen() {
+  ShownWindow opened;
+  QVERIFY(opened.open());
+  tlx::MainWindow& window = *opened.window;
+  auto* delegate = qobject_cast<tlx::TabStopDelegate*>(window.projectList()->itemDelegate());
+  QVERIFY(delegate != nullptr);
+  const QList<qreal> stops = delegate->tabStops();
+  QCOMPARE(stops.size(), 5);
+
+  OnNextDialog<QFontDialog>([](QFontDialog* dialog) {
+    QFont font = dialog->currentFont();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    dialog->setCurrentFont(font);
+    dialog->accept();
+  });
+  const qreal size = window.projectList()->font().pointSizeF();
+  window.chooseListFont();
+  const tlx::FontSpec& chosen = opened.app.options.ListBoxFont;
+  QCOMPARE(chosen.Name, tlx::FromQString(window.projectList()->font().family()));
+  QCOMPARE(chosen.Size, size * 2);
+  QCOMPARE(chosen.Bold, window.projectList()->font().bold() ? -1 : 0);
+  QCOMPARE(window.projectList()->font().pointSizeF(), size * 2);
+  // The list was built again in the new font: its first column is wider.
+  QCOMPARE(delegate->tabStops().size(), stops.size());
+  QVERIFY(delegate->tabStops()[0] > stops[0] * 1.5);
+
+  // Cancelled: nothing changes.
+  OnNextDialog<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+  window.chooseListFont();
+  QCOMPARE(opened.app.options.ListBoxFont, chosen);
 }
 
 void MainWindowTest::dumps() {
