@@ -363,7 +363,15 @@ void MainWindow::setOnClose(std::function<void()> on_close) { on_close_ = std::m
 
 // --- The list ------------------------------------------------------------
 
+// Lines from elsewhere (a batch, a run) replace the project's: the blocks
+// and the table's tab stops go with them.
 void MainWindow::setProjectList(const std::vector<std::string>& lines) {
+  specs_block_ = ListBlock{};
+  category_block_ = ListBlock{};
+  mnuIncludeSpecs->setChecked(false);
+  mnuIncludeCategories->setChecked(false);
+  base_stops_.clear();
+  applyTabStops();
   lines_ = lines;
   showLines();
 }
@@ -424,17 +432,12 @@ bool MainWindow::getAndShowProject() {
   const QFontMetricsF metrics(lstProject->font());
   av_char_width_ = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) / 26;
   if (av_char_width_ <= 0) av_char_width_ = 1;
-  specs_block_ = ListBlock{};
-  category_block_ = ListBlock{};
-  mnuIncludeSpecs->setChecked(false);
-  mnuIncludeCategories->setChecked(false);
-  base_stops_.clear();
-  applyTabStops();
   setProjectList({""});
   WaitCursor wait;
 
+  app_.CurrentProjectFile = project_file_;
   Project project;
-  project.Spec.Path = app_.CurrentProjectFile;
+  project.Spec.Path = project_file_;
   if (!GetVBProject(app_, host_, project, true)) {
     project_ = Project{};
     return false;
@@ -458,7 +461,7 @@ bool MainWindow::openProject(const std::string& path) {
     rebuildMenuState();
     return false;
   }
-  app_.CurrentProjectFile = path;
+  project_file_ = path;
   app_.options.Dirs[DirProject] = ParentPath(path, 0);
   const bool read = getAndShowProject();
   // Only a project that could be read goes to the top of the recent files.
@@ -728,11 +731,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
   dropFile(FromQString(urls.front().toLocalFile()));
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (lstProject->isVisible() && !base_stops_.empty()) applyTabStops();
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lstProject->viewport() && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -746,6 +744,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (menu_event->reason() == QContextMenuEvent::Keyboard) showPopupMenu(menu_event->globalPos());
     return true;
   }
+  // The columns follow the list's width.
   if (watched == lstProject->viewport() && event->type() == QEvent::Resize && !base_stops_.empty())
     applyTabStops();
   return QMainWindow::eventFilter(watched, event);

@@ -118,7 +118,7 @@ class MainWindow : public QMainWindow {
   // Opens the project file at path (see above). True when it was read. A
   // file above 16 MiB is no project file and is not read.
   bool openProject(const std::string& path);
-  // Reads the current project file again and rebuilds the list.
+  // Reads the project file last opened again and rebuilds the list.
   bool getAndShowProject();
   // Handles a dropped file as a drop on the window does.
   void dropFile(const std::string& path);
@@ -158,7 +158,6 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -192,6 +191,7 @@ class MainWindow : public QMainWindow {
   App& app_;
   QtHost& host_;
   std::function<void()> on_close_;
+  std::string project_file_;  // the project file last opened
   Project project_;
   std::vector<std::string> lines_;
   std::vector<int> base_stops_;   // from the file table, in dialog units

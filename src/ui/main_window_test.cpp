@@ -209,6 +209,7 @@ class MainWindowTest : public QObject {
   void popupMenuOnRightRelease();
   void blocksComeAndGo();
   void showPathsRebuilds();
+  void linesFromElsewhere();
   void listFontChosen();
   void dumps();
   void printsPages();
@@ -743,6 +744,29 @@ void MainWindowTest::showPathsRebuilds() {
   QVERIFY(window.action("mnuShowPaths2")->isChecked());
   const QString full = QString::fromStdString(dir.path("Form1")) + "\t.frm\t";
   QVERIFY(ShownLines(window.projectList()).filter(full).size() == 1);
+}
+
+void MainWindowTest::linesFromElsewhere() {
+  ShownWindow opened;
+  QVERIFY(opened.open());
+  tlx::MainWindow& window = *opened.window;
+  window.toggleProjectSpecs();
+  QVERIFY(window.projectSpecsBlock().Present);
+
+  // A batch writes its own lines and forgets the current project file.
+  opened.host.SetProjectList({"Begin batch  @ 13-Dec-26 08:00 PM", ""});
+  opened.app.CurrentProjectFile.clear();
+  QVERIFY(!window.projectSpecsBlock().Present);
+  QVERIFY(!window.action("mnuIncludeSpecs")->isChecked());
+  QVERIFY(window.listTabStops().empty());
+  QCOMPARE(ShownLines(window.projectList()).front(), QString("Begin batch  @ 13-Dec-26 08:00 PM"));
+
+  // The project's list comes back from its own file.
+  window.setShowPaths(1);
+  QVERIFY(window.projectLoaded());
+  QCOMPARE(ShownLines(window.projectList()).front(), QString::fromUtf8(u8"§ Proj.vbp is a VB5 Exe project."));
+  window.toggleProjectSpecs();
+  QCOMPARE(window.listLines()[window.projectSpecsBlock().Start], std::string("\xA7 Project Specs"));
 }
 
 void MainWindowTest::listFontChosen() {
