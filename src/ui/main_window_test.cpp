@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -846,6 +847,19 @@ void MainWindowTest::dumps() {
   QVERIFY(!form_line.isEmpty() && !module_line.isEmpty());
   QCOMPARE(form_line.indexOf(".frm"), module_line.indexOf(".bas"));
   QCOMPARE(form_line.size(), module_line.size());
+
+  // The printer: the same question, then the print dialog; cancelled there,
+  // nothing is printed.
+  bool print_dialog = false;
+  OnNextDialog<QMessageBox>([&](QMessageBox* box) {
+    box->button(QMessageBox::Yes)->click();
+    OnNextDialog<QPrintDialog>([&](QPrintDialog* dialog) {
+      print_dialog = true;
+      dialog->reject();
+    });
+  });
+  window.dumpToPrinter();
+  QVERIFY(print_dialog);
 
   // The dump never takes the place of a file of the project, even when the
   // person agrees to replace it in the file dialog.
