@@ -36,7 +36,10 @@ int RunInteractive(tlx::App& app, int argc, char** argv) {
   tlx::MainWindow window(app, host);
   tlx::StatusWindow status_window(app, host);
   host.attachMainWindow(&window);
-  window.setOnClose([&app, &host] { tlx::ExitProgram(app, host); });
+  window.setOnClose([&app, &host] {
+    host.closeReportViewer();
+    tlx::ExitProgram(app, host);
+  });
   window.show();
   app.InsideVBIDE = tlx::InsideIDECheck(app, host, "", false);
   tlx::NewVersionHelp(app, host);

@@ -257,6 +257,10 @@ QtHost::~QtHost() { delete viewer_.data(); }
 
 ReportViewer* QtHost::reportViewer() const { return viewer_.data(); }
 
+void QtHost::closeReportViewer() {
+  if (viewer_ != nullptr) viewer_->close();
+}
+
 bool QtHost::ShowReport(const std::string& path, bool modal) {
   if (app_ == nullptr) return false;
   if (viewer_ != nullptr && viewer_->busy()) return false;

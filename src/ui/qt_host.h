@@ -81,6 +81,9 @@ class QtHost : public Host {
   // loading or printing cannot take the file.
   bool ShowReport(const std::string& path, bool modal) override;
   ReportViewer* reportViewer() const;
+  // Closes the viewer, which stores its place and font in the options (the
+  // program closes it before it writes them on exit).
+  void closeReportViewer();
 
  private:
   App* app_ = nullptr;

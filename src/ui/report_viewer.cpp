@@ -315,24 +315,25 @@ bool ReportViewer::loadFile(const std::string& path) {
 // it failed (the error trap was told).
 bool ReportViewer::readFile(std::FILE* file, bool utf8) {
   QTextDocument* document = txtReport->document();
-  head_ = ViewerHead{};
   document->setUndoRedoEnabled(false);
-  document->clear();
   std::string piece(kLoadPiece, '\0');
-  std::size_t size = 0, offset = 0;
-  bool first = true;
   PieceDecoder decoder;
   decoder.Utf8 = utf8;
-  QTextCursor end(document);
+  // A retry after a failed read starts again from the file's start.
   const StepResult read = RunStep(app_, host_, "MyOpen", [&] {
+    head_ = ViewerHead{};
+    document->clear();
+    decoder.Decoder.resetState();
+    decoder.PendingCr = false;
+    QTextCursor end(document);
     if (std::fseek(file, 0, SEEK_SET) != 0) throw FileError(errno);
-    for (;;) {
-      size = std::fread(piece.data(), 1, piece.size(), file);
+    for (bool first = true;; first = false) {
+      const std::size_t size = std::fread(piece.data(), 1, piece.size(), file);
       if (size == 0) {
         if (std::ferror(file)) throw FileError(errno != 0 ? errno : EIO);
         break;
       }
-      offset = 0;
+      std::size_t offset = 0;
       if (first) {
         head_ = ReadViewerHead(std::string_view(piece.data(), std::min(size, kHeadBytes)));
         if (head_.HasInfo && !head_.Info.FontName.empty()) {
@@ -342,7 +343,6 @@ bool ReportViewer::readFile(std::FILE* file, bool utf8) {
           txtReport->setFont(font);
         }
         offset = head_.BodyOffset;
-        first = false;
       }
       const QString text = decoder.Decode(piece.data() + offset, size - offset);
       if (utf8 && decoder.Decoder.hasError()) return;

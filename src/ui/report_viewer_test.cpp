@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -150,6 +151,7 @@ class ReportViewerTest : public QObject {
   void loadsAReport_data();
   void loadsAReport();
   void loadsTextInPiecesWhileTheWindowLives();
+  void closingWhileLoadingStopsTheLoad();
   void refusesWhatItCannotShow();
   void findAndFindNext();
   void findProposesTheSelection();
@@ -166,6 +168,7 @@ class ReportViewerTest : public QObject {
   void escapeAsksToKillThePrintJob_data();
   void escapeAsksToKillThePrintJob();
   void missingPrinterFontStopsPrinting();
+  void printerSetup();
   void hostShowsReports();
 };
 
@@ -287,6 +290,21 @@ void ReportViewerTest::loadsTextInPiecesWhileTheWindowLives() {
   QCOMPARE(f.Text()->document()->findBlockByNumber(39999).text(),
            QString::fromUtf8(u8"   Sub Routine39999  Form1.frm  § referenced"));
   QCOMPARE(f.viewer->statusText(), QString("Line 1   of  40,001 "));
+}
+
+// The window closes once the load has stopped, and keeps its place.
+void ReportViewerTest::closingWhileLoadingStopsTheLoad() {
+  Fixture f;
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "   Sub Routine" + std::to_string(i) + "  Form1.frm  referenced\r\n";
+  const std::string path = f.Write("Large.txt", text);
+  f.viewer->show();
+  QTimer::singleShot(0, [&f] { f.viewer->close(); });
+  QVERIFY(!f.viewer->loadFile(path));
+  QVERIFY(!f.viewer->isVisible());
+  QVERIFY(!f.viewer->busy());
+  QVERIFY(f.app.options.Windows[tlx::WinViewer].Width > 0);
+  QVERIFY(f.Text()->document()->blockCount() < 40001);
 }
 
 void ReportViewerTest::refusesWhatItCannotShow() {
@@ -652,6 +670,17 @@ void ReportViewerTest::missingPrinterFontStopsPrinting() {
   QCOMPARE(QString::fromStdString(f.host.messages[0].Text),
            QString("No Such Proportional Face font not available; please select a different printer font."));
   QCOMPARE(f.Text()->toPlainText(), QString("Text\n"));
+}
+
+void ReportViewerTest::printerSetup() {
+  Fixture f;
+  QString title;
+  OnNextDialog<QPageSetupDialog>([&title](QPageSetupDialog* dialog) {
+    title = dialog->windowTitle();
+    dialog->reject();
+  });
+  f.Action("mnuPrinterSetup")->trigger();
+  QCOMPARE(title, QString("Printer Setup"));
 }
 
 void ReportViewerTest::hostShowsReports() {
