@@ -245,7 +245,7 @@ void ReportViewer::finishBusy() {
 }
 
 bool ReportViewer::eventFilter(QObject* watched, QEvent* event) {
-  if (busy_ && event->type() == QEvent::KeyPress &&
+  if (printing_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     cancel_ = true;
     return true;
@@ -290,15 +290,13 @@ bool ReportViewer::loadFile(const std::string& path) {
     return false;
   }
   lblStatus->setText(ToQString(LoadingStatusLine(path, length)));
-  path_ = path;
   setBusy(true);
-  bool loaded = false;
   // A text that is not well-formed UTF-8 is read again as Windows-1252.
-  for (bool utf8 : {true, false}) {
-    loaded = readFile(file.get(), utf8);
-    if (loaded || cancel_ || app_.AbortFlag) break;
-  }
+  ReadResult read = readFile(file.get(), true);
+  if (read == ReadResult::NotUtf8) read = readFile(file.get(), false);
+  const bool loaded = read == ReadResult::Loaded;
   if (loaded) {
+    path_ = path;
     txtReport->moveCursor(QTextCursor::Start);
     if (head_.HasInfo) printer_.setPageOrientation(head_.Info.Orientation == 1 ? QPageLayout::Landscape
                                                                                 : QPageLayout::Portrait);
@@ -310,10 +308,10 @@ bool ReportViewer::loadFile(const std::string& path) {
   return true;
 }
 
-// Reads the file from its start into the text box. False when the text is
-// not UTF-8 where utf8 asked for it, when the reading was stopped, or when
-// it failed (the error trap was told).
-bool ReportViewer::readFile(std::FILE* file, bool utf8) {
+// Reads the file from its start into the text box: Loaded, NotUtf8 when
+// utf8 asked for UTF-8 and the text is not, Stopped when a close stopped it
+// or the error trap was told of a failure.
+ReportViewer::ReadResult ReportViewer::readFile(std::FILE* file, bool utf8) {
   QTextDocument* document = txtReport->document();
   document->setUndoRedoEnabled(false);
   std::string piece(kLoadPiece, '\0');
@@ -353,8 +351,8 @@ bool ReportViewer::readFile(std::FILE* file, bool utf8) {
     end.insertText(decoder.Finish());
   });
   document->setUndoRedoEnabled(true);
-  if (read != StepResult::Done) return false;
-  return !cancel_ && !(utf8 && decoder.Decoder.hasError());
+  if (read != StepResult::Done || cancel_) return ReadResult::Stopped;
+  return utf8 && decoder.Decoder.hasError() ? ReadResult::NotUtf8 : ReadResult::Loaded;
 }
 
 // ---- Commands ----
@@ -566,6 +564,7 @@ bool ReportViewer::printTo(QPrinter& printer, PrintRange range, int from, int to
   }
 
   setBusy(true);
+  printing_ = true;
   QPainter painter;
   bool printing = RunStep(app_, host_, "PrintReport", [&] {
                     if (!painter.begin(&printer)) throw RunTimeError(75, "Path/File access error");
@@ -622,6 +621,7 @@ bool ReportViewer::printTo(QPrinter& printer, PrintRange range, int from, int to
     if (killed) printer.abort();
     painter.end();
   }
+  printing_ = false;
   if (to_file) {
     printer.setOutputFileName(final_name);
     if (printing && !killed) {

@@ -107,7 +107,8 @@ class ReportViewer : public QMainWindow {
                       std::function<void()> command);
   void buildMenus();
   void applyStoredPlace();
-  bool readFile(std::FILE* file, bool utf8);
+  enum class ReadResult { Loaded, NotUtf8, Stopped };
+  ReadResult readFile(std::FILE* file, bool utf8);
   void searchFrom(int position, QTextDocument::FindFlags flags = {});
   void moveCaret(int position);
   void showLineStatus();
@@ -131,6 +132,7 @@ class ReportViewer : public QMainWindow {
   QString search_text_;
   int last_found_ = -1;  // the position after the last match; -1 after a failed search
   bool busy_ = false;
+  bool printing_ = false;
   bool cancel_ = false;         // ESC while printing, or a close while busy
   bool close_pending_ = false;  // the window was closed while busy
   QPrinter printer_;

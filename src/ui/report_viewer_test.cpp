@@ -253,6 +253,7 @@ void ReportViewerTest::loadsAReport() {
   QFETCH(QString, heading1);
   QFETCH(QString, heading4);
   Fixture f;
+  f.app.AbortFlag = true;  // left by an earlier run; a load does not look at it
   const std::string path = f.Write("Report.txt", file.toStdString());
   QVERIFY(f.viewer->loadFile(path));
   // Paragraphs come back with "\n" between them.
