@@ -151,6 +151,7 @@ class ReportViewerTest : public QObject {
   void loadsAReport_data();
   void loadsAReport();
   void loadsTextInPiecesWhileTheWindowLives();
+  void openAsksForAReport();
   void closingWhileLoadingStopsTheLoad();
   void refusesWhatItCannotShow();
   void findAndFindNext();
@@ -291,6 +292,20 @@ void ReportViewerTest::loadsTextInPiecesWhileTheWindowLives() {
   QCOMPARE(f.Text()->document()->findBlockByNumber(39999).text(),
            QString::fromUtf8(u8"   Sub Routine39999  Form1.frm  § referenced"));
   QCOMPARE(f.viewer->statusText(), QString("Line 1   of  40,001 "));
+}
+
+void ReportViewerTest::openAsksForAReport() {
+  Fixture f;
+  const std::string path = f.Write("Other.txt", "Other report\r\n");
+  f.host.file_answers = {path, ""};
+  f.Action("mnuOpen")->trigger();
+  QCOMPARE(f.host.file_requests.size(), std::size_t{1});
+  QCOMPARE(f.host.file_requests[0].Kind, 1);
+  QCOMPARE(f.Text()->toPlainText(), QString("Other report\n"));
+  // Cancelled: the text stays.
+  f.Action("mnuOpen")->trigger();
+  QCOMPARE(f.Text()->toPlainText(), QString("Other report\n"));
+  QCOMPARE(f.viewer->windowTitle(), QString::fromStdString(path + " - TLX Viewer"));
 }
 
 // The window closes once the load has stopped, and keeps its place.
