@@ -127,7 +127,10 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
   if (o.LocalSection & 2) {
     SummaryGrid grid;
     FillSummaryArray(project, t, grid, r.File, p);
-    out.PrintSection(SummarySection(app, host, project, grid, r.File, p, true, out));
+    const std::string key = ProcedureSummaryKey(project, grid, r.File);
+    auto [kept, added] = source.Summaries.try_emplace(key);
+    if (added) kept->second = SummarySection(app, host, project, grid, r.File, p, true, out);
+    if (!kept->second.empty()) out.Print(kept->second);
   }
   if (o.LocalSection & 4) {
     std::string text = DetailSection(app, host, project, t, r.File, p, out);

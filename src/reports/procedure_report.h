@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "app/host.h"
 #include "extract/name_tables.h"
@@ -30,12 +31,17 @@ namespace tlx {
 
 struct App;
 
-// The text of the last source file read for a code listing.
+// What the procedure reports of one report share: the text of the last
+// source file read for a code listing, and the ref/unref summaries already
+// laid out. A procedure's summary depends on its counts alone, and most
+// procedures of a project share theirs with others, so each different one
+// is laid out once.
 struct ProcedureSource {
   int File = 0;
   bool Read = false;
   std::string Text;
   bool HasCr = false;  // the text holds a CR (else its lines end in LF alone)
+  std::unordered_map<std::string, std::string> Summaries;  // by the counts' bytes
 };
 
 void ProcedureReport(App& app, Host& host, const Project& project, const NameTables& tables, int procedure,
