@@ -137,6 +137,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
   if (!(o.IfExists == 1 && staged.Existed)) std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
   ReportOutput out(file);
   out.KeepRepeatedBlocks();
+  out.GatherWrites();
   SetFile(app, host, "All");
   SetRoutine(app, host, "");
 
@@ -267,7 +268,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     complete = true;
   }();
 
-  const bool write_failed = out.Failed();
+  const bool write_failed = !out.Flush();
   const int close_error = CloseStaged(staged);
   if (write_failed || close_error != 0) {
     DiscardStaged(staged);
