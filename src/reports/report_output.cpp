@@ -14,7 +14,7 @@ void ReportOutput::GatherWrites() {
 
 void ReportOutput::Write(std::string_view text) {
   if (!file_ || error_ != 0 || text.empty()) return;
-  if (gather_ && text.size() < kWriteRoom) {
+  if (gather_ && text.size() < kGatherBelow) {
     if (gathered_.size() + text.size() > kWriteRoom && !DrainGathered()) return;
     gathered_ += text;
   } else {

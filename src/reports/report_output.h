@@ -34,10 +34,12 @@ class ReportOutput {
   void Print(std::string_view text);
   // Pushes buffered bytes to the file; false when that failed.
   bool Flush();
-  // Gathers the many small writes of a report (a title, a line end) into
-  // pieces of kWriteRoom before they go to the file, which then holds them
-  // only after Flush. The composer asks for it; sections tested on their
-  // own write straight through.
+  // Gathers the many small writes of a report (a title, a line end: those
+  // under kGatherBelow) into pieces of up to kWriteRoom before they go to
+  // the file, which then holds them only after Flush; larger texts go to
+  // the file as they are, after what was gathered. The composer asks for
+  // it; sections tested on their own write straight through.
+  static constexpr std::size_t kGatherBelow = 4096;
   static constexpr std::size_t kWriteRoom = 1 << 20;
   void GatherWrites();
 

@@ -58,7 +58,7 @@ TEST(ReportOutputTest, KeptBlocksComeBackUnchanged) {
 }
 
 // Gathered writes reach the file only at Flush, in the order written, also
-// around a piece larger than the room; a failure shows at Flush.
+// around a text that goes straight through; a failure shows at Flush.
 TEST(ReportOutputTest, GatheredWritesReachTheFileAtFlush) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
@@ -77,8 +77,8 @@ TEST(ReportOutputTest, GatheredWritesReachTheFileAtFlush) {
     return std::ftell(file);
   };
   EXPECT_EQ(size_now(), 0);
-  for (int n = 0; n < 40; ++n) write(Block(n, 30000));  // past the room, in pieces
-  write(Block(99, ReportOutput::kWriteRoom + 5));
+  for (int n = 0; n < 400; ++n) write(Block(n, 3000));  // past the room, in pieces
+  write(Block(99, ReportOutput::kGatherBelow + 5));     // straight through, after those
   write("end");
   EXPECT_EQ(out.Written(), static_cast<std::int64_t>(expected.size()));
   ASSERT_TRUE(out.Flush());
