@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@ class QWidget;
 
 namespace tlx {
 
+class GenerateDialog;
 class MainWindow;
 class StatusWindow;
 
@@ -57,6 +59,20 @@ class QtHost : public Host {
   // The default printer; without one, PDF output on Letter paper stands in.
   PrinterMetrics Printer(const std::string& font_name, double font_size) override;
 
+  // --- The Generate dialog and the main window during a run -------------
+
+  QtHost();
+  ~QtHost() override;
+  // The Generate dialog (generate_dialog.h), loaded at the first question
+  // and kept, with its page, until CloseGenerate.
+  GenerateChoice AskGenerate(App& app, GenerateForm& form) override;
+  bool GenerateMinimized() override;
+  void CloseGenerate() override;
+  GenerateDialog* generateDialog() const { return generate_dialog_.get(); }
+  void ShowMainWindow(MainWindowShow how) override;
+  // The busy pointer over every window of the program.
+  void SetBusyPointer(bool busy) override;
+
  private:
   QWidget* dialogParent() const;
 
@@ -64,6 +80,9 @@ class QtHost : public Host {
   StatusWindow* status_window_ = nullptr;
   std::array<std::string, 5> status_texts_;  // indexed by StatusField
   std::string help_file_;
+
+  std::unique_ptr<GenerateDialog> generate_dialog_;
+  bool busy_pointer_ = false;
 };
 
 }  // namespace tlx
