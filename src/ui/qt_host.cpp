@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "ui/decision_dialog.h"
+#include "ui/generate_dialog.h"
 #include "ui/main_window.h"
 #include "ui/report_viewer.h"
 #include "ui/qt_text.h"
@@ -103,6 +104,9 @@ QString DisplayText(const std::string& text) {
 }  // namespace
 
 QWidget* QtHost::dialogParent() const {
+  // The Generate dialog, while the person works in it, has the questions
+  // its checks ask.
+  if (generate_dialog_ != nullptr && generate_dialog_->isVisible()) return generate_dialog_.get();
   QWidget* window = main_window_;
   return window != nullptr && window->isVisible() ? window : nullptr;
 }
@@ -288,6 +292,40 @@ bool QtHost::ShowReport(const std::string& path, bool modal) {
     wait.exec();
   }
   return loaded;
+}
+
+QtHost::QtHost() = default;
+
+GenerateChoice QtHost::AskGenerate(App& app, GenerateForm& form) {
+  if (generate_dialog_ == nullptr) generate_dialog_ = std::make_unique<GenerateDialog>(app, *this);
+  return generate_dialog_->ask(form);
+}
+
+bool QtHost::GenerateMinimized() {
+  return generate_dialog_ != nullptr && generate_dialog_->isVisible() && generate_dialog_->isMinimized();
+}
+
+void QtHost::CloseGenerate() { generate_dialog_.reset(); }
+
+void QtHost::ShowMainWindow(MainWindowShow how) {
+  if (main_window_ == nullptr) return;
+  switch (how) {
+    case MainWindowShow::Hidden: main_window_->hide(); break;
+    case MainWindowShow::Normal:  // back as it was before the run, maximized too
+      main_window_->setWindowState(main_window_->windowState() & ~Qt::WindowMinimized);
+      main_window_->show();
+      break;
+    case MainWindowShow::Minimized: main_window_->showMinimized(); break;
+  }
+}
+
+void QtHost::SetBusyPointer(bool busy) {
+  if (busy == busy_pointer_) return;
+  busy_pointer_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace tlx

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@ class QWidget;
 
 namespace tlx {
 
+class GenerateDialog;
 class MainWindow;
 class ReportViewer;
 class StatusWindow;
@@ -61,6 +63,20 @@ class QtHost : public Host {
   // The default printer; without one, PDF output on Letter paper stands in.
   PrinterMetrics Printer(const std::string& font_name, double font_size) override;
 
+  // --- The Generate dialog and the main window during a run -------------
+
+  QtHost();
+  ~QtHost() override;
+  // The Generate dialog (generate_dialog.h), loaded at the first question
+  // and kept, with its page, until CloseGenerate.
+  GenerateChoice AskGenerate(App& app, GenerateForm& form) override;
+  bool GenerateMinimized() override;
+  void CloseGenerate() override;
+  GenerateDialog* generateDialog() const { return generate_dialog_.get(); }
+  void ShowMainWindow(MainWindowShow how) override;
+  // The busy pointer over every window of the program.
+  void SetBusyPointer(bool busy) override;
+
  private:
   QWidget* dialogParent() const;
 
@@ -71,7 +87,6 @@ class QtHost : public Host {
 
   // The report viewer.
  public:
-  ~QtHost() override;
   // The process state the viewer works with; without it there is no viewer.
   void attachApp(App* app) { app_ = app; }
   // Opens the viewer (one for the program, a window of the main window's
@@ -88,6 +103,8 @@ class QtHost : public Host {
  private:
   App* app_ = nullptr;
   QPointer<ReportViewer> viewer_;
+  std::unique_ptr<GenerateDialog> generate_dialog_;
+  bool busy_pointer_ = false;
 };
 
 // True when text in font can be printed as the viewer and the page geometry
