@@ -86,6 +86,22 @@ struct UnreferencedAnswer {
   bool NoBeep = false;
 };
 
+// --- The Batch Process dialog ---
+
+// What the dialog shows: one information line (the project, or a directory
+// or list file with the number of its projects) and the three boxes as the
+// options set them.
+struct BatchQuestion {
+  std::string Info;
+  bool Reports = false;  // bit 1 of BatchMode
+  bool Code = false;     // bit 2 of BatchMode
+  bool NoStop = false;
+};
+struct BatchAnswer {
+  bool Cancelled = true;  // Cancel: no batch
+  bool Reports = false, Code = false, NoStop = false;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -130,6 +146,12 @@ class Host {
   // The default printer's page and the extents of text in a font (name and
   // size in points). A host without printing answers that there is none.
   virtual PrinterMetrics Printer(const std::string& font_name, double font_size) { return {}; }
+
+  // --- The Batch Process dialog ---
+
+  // Asks whether to run a batch and what it makes. A host that cannot ask
+  // answers Cancel.
+  virtual BatchAnswer AskBatch(const BatchQuestion& question) { return {}; }
 };
 
 }  // namespace tlx

@@ -29,6 +29,7 @@ int RunUnattended(tlx::App& app) {
 int RunInteractive(tlx::App& app, int argc, char** argv) {
   QApplication qapp(argc, argv);
   tlx::QtHost host;
+  host.attachOptions(&app.options);
   tlx::InstanceLock lock;
   if (!tlx::StartUp(app, host, lock)) return app.ExitStatus;
   if (app.HelpAvailable) host.setHelpFile(app.HelpDir + "TRIMLX.HLP");

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +22,9 @@ class QWidget;
 namespace tlx {
 
 class MainWindow;
+class OpenWindow;
 class StatusWindow;
+struct Options;
 
 class QtHost : public Host {
  public:
@@ -64,6 +67,22 @@ class QtHost : public Host {
   StatusWindow* status_window_ = nullptr;
   std::array<std::string, 5> status_texts_;  // indexed by StatusField
   std::string help_file_;
+
+  // --- The file chooser's own window ---
+ public:
+  QtHost();
+  ~QtHost() override;
+  // The options the own "Open" window keeps its size in; nullptr: none.
+  void attachOptions(Options* options) { options_ = options; }
+  // The own window kept loaded after a request that asked for it, or nullptr.
+  OpenWindow* keptOpenWindow() const { return kept_open_window_.get(); }
+  // The "Batch Process" dialog (batch_dialog.h), near the main window.
+  BatchAnswer AskBatch(const BatchQuestion& question) override;
+
+ private:
+  std::string chooseWithOwnWindow(const FileRequest& request);
+  Options* options_ = nullptr;
+  std::unique_ptr<OpenWindow> kept_open_window_;
 };
 
 }  // namespace tlx
