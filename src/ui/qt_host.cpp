@@ -23,6 +23,7 @@
 #include "app/options.h"
 #include "ui/batch_dialog.h"
 #include "ui/decision_dialog.h"
+#include "ui/generate_dialog.h"
 #include "ui/main_window.h"
 #include "ui/open_window.h"
 #include "ui/qt_text.h"
@@ -105,6 +106,9 @@ QString DisplayText(const std::string& text) {
 }  // namespace
 
 QWidget* QtHost::dialogParent() const {
+  // The Generate dialog, while the person works in it, has the questions
+  // its checks ask.
+  if (generate_dialog_ != nullptr && generate_dialog_->isVisible()) return generate_dialog_.get();
   QWidget* window = main_window_;
   return window != nullptr && window->isVisible() ? window : nullptr;
 }
@@ -214,9 +218,6 @@ std::string QtHost::ChooseFile(const FileRequest& request) {
   return FromQString(chosen.front());
 }
 
-QtHost::QtHost() = default;
-QtHost::~QtHost() = default;
-
 std::string QtHost::chooseWithOwnWindow(const FileRequest& request) {
   std::unique_ptr<OpenWindow> window = std::move(kept_open_window_);
   if (window == nullptr)
@@ -287,6 +288,41 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
     m.LineHeight = metrics.height() / dpi_y;
   }
   return m;
+}
+
+QtHost::QtHost() = default;
+QtHost::~QtHost() = default;
+
+GenerateChoice QtHost::AskGenerate(App& app, GenerateForm& form) {
+  if (generate_dialog_ == nullptr) generate_dialog_ = std::make_unique<GenerateDialog>(app, *this);
+  return generate_dialog_->ask(form);
+}
+
+bool QtHost::GenerateMinimized() {
+  return generate_dialog_ != nullptr && generate_dialog_->isVisible() && generate_dialog_->isMinimized();
+}
+
+void QtHost::CloseGenerate() { generate_dialog_.reset(); }
+
+void QtHost::ShowMainWindow(MainWindowShow how) {
+  if (main_window_ == nullptr) return;
+  switch (how) {
+    case MainWindowShow::Hidden: main_window_->hide(); break;
+    case MainWindowShow::Normal:  // back as it was before the run, maximized too
+      main_window_->setWindowState(main_window_->windowState() & ~Qt::WindowMinimized);
+      main_window_->show();
+      break;
+    case MainWindowShow::Minimized: main_window_->showMinimized(); break;
+  }
+}
+
+void QtHost::SetBusyPointer(bool busy) {
+  if (busy == busy_pointer_) return;
+  busy_pointer_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace tlx

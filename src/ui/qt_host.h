@@ -21,6 +21,7 @@ class QWidget;
 
 namespace tlx {
 
+class GenerateDialog;
 class MainWindow;
 class OpenWindow;
 class StatusWindow;
@@ -60,6 +61,20 @@ class QtHost : public Host {
   // The default printer; without one, PDF output on Letter paper stands in.
   PrinterMetrics Printer(const std::string& font_name, double font_size) override;
 
+  // --- The Generate dialog and the main window during a run -------------
+
+  QtHost();
+  ~QtHost() override;
+  // The Generate dialog (generate_dialog.h), loaded at the first question
+  // and kept, with its page, until CloseGenerate.
+  GenerateChoice AskGenerate(App& app, GenerateForm& form) override;
+  bool GenerateMinimized() override;
+  void CloseGenerate() override;
+  GenerateDialog* generateDialog() const { return generate_dialog_.get(); }
+  void ShowMainWindow(MainWindowShow how) override;
+  // The busy pointer over every window of the program.
+  void SetBusyPointer(bool busy) override;
+
  private:
   QWidget* dialogParent() const;
 
@@ -68,10 +83,11 @@ class QtHost : public Host {
   std::array<std::string, 5> status_texts_;  // indexed by StatusField
   std::string help_file_;
 
+  std::unique_ptr<GenerateDialog> generate_dialog_;
+  bool busy_pointer_ = false;
+
   // --- The file chooser's own window ---
  public:
-  QtHost();
-  ~QtHost() override;
   // The options the own "Open" window keeps its size in; nullptr: none.
   void attachOptions(Options* options) { options_ = options; }
   // The own window kept loaded after a request that asked for it, or nullptr.
