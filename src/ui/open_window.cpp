@@ -26,7 +26,15 @@ namespace tlx {
 
 namespace {
 
-constexpr int kPathRole = Qt::UserRole;
+// Items keep the bytes of their name or path: a name that is not UTF-8
+// shows decoded, but is given back as it is on disk.
+constexpr int kBytesRole = Qt::UserRole;
+
+QByteArray Bytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+std::string BytesOf(const QListWidgetItem* item) {
+  const QByteArray bytes = item->data(kBytesRole).toByteArray();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 constexpr int kIndentBlanks = 2;  // per level of the directory list
 
 }  // namespace
@@ -91,7 +99,7 @@ OpenWindow::OpenWindow(Host& host, Options* options, const WinePrefix& prefix, Q
     ok();
   });
   connect(lstDirs, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    goToDirectory(FromQString(item->data(kPathRole).toString()));
+    goToDirectory(BytesOf(item));
   });
   connect(cboDrives, &QComboBox::activated, this, &OpenWindow::driveChosen);
   connect(cmdOK, &QPushButton::clicked, this, &OpenWindow::ok);
@@ -146,16 +154,23 @@ int OpenWindow::enterDirectory(const std::string& dir) {
   lblDir->setText(ToQString(dir_));
   lblDir->setToolTip(ToQString(dir_));
   fillDirectories(listing.Subdirs);
-  lstFiles->clear();
-  for (const std::string& name : listing.Files) lstFiles->addItem(ToQString(name));
+  fillFiles(listing.Files);
   return 0;
 }
 
 void OpenWindow::refreshFiles() {
   DirectoryListing listing;
   ReadDirectoryListing(dir_, pattern_, listing);
+  fillFiles(listing.Files);
+}
+
+void OpenWindow::fillFiles(const std::vector<std::string>& files) {
   lstFiles->clear();
-  for (const std::string& name : listing.Files) lstFiles->addItem(ToQString(name));
+  for (const std::string& name : files) {
+    auto* item = new QListWidgetItem(ToQString(name));
+    item->setData(kBytesRole, Bytes(name));
+    lstFiles->addItem(item);
+  }
 }
 
 void OpenWindow::fillDirectories(const std::vector<std::string>& subdirs) {
@@ -166,7 +181,7 @@ void OpenWindow::fillDirectories(const std::vector<std::string>& subdirs) {
   for (const DirectoryLine& line : DirectoryLines(drives_[drive_].Root, dir_, subdirs)) {
     auto* item = new QListWidgetItem(below ? closed : open,
                                      QString(line.Depth * kIndentBlanks, QLatin1Char(' ')) + ToQString(line.Text));
-    item->setData(kPathRole, ToQString(line.Path));
+    item->setData(kBytesRole, Bytes(line.Path));
     lstDirs->addItem(item);
     if (line.Current) {
       lstDirs->setCurrentItem(item);
@@ -181,9 +196,9 @@ void OpenWindow::ok() {
   view.DirectoryChoice = directory_choice_;
   view.Dir = dir_;
   const QList<QListWidgetItem*> selected = lstFiles->selectedItems();
-  if (!selected.isEmpty() && lstFiles->isVisible()) view.SelectedFile = FromQString(selected.front()->text());
+  if (!selected.isEmpty() && lstFiles->isVisible()) view.SelectedFile = BytesOf(selected.front());
   if (txtFileName->isVisible()) view.NameText = FromQString(txtFileName->text());
-  for (int i = 0; i < lstFiles->count(); ++i) view.Files.push_back(FromQString(lstFiles->item(i)->text()));
+  for (int i = 0; i < lstFiles->count(); ++i) view.Files.push_back(BytesOf(lstFiles->item(i)));
   const std::optional<std::string> answer = OpenWindowOkResult(view);
   if (!answer) return;
   result_ = *answer;

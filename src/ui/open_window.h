@@ -86,6 +86,7 @@ class OpenWindow : public QDialog {
   void nameBoxEnter();
   void driveChosen(int index);
   void refreshFiles();
+  void fillFiles(const std::vector<std::string>& files);
   void fillDirectories(const std::vector<std::string>& subdirs);
 
   Host& host_;

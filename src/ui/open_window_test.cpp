@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -166,6 +167,28 @@ class OpenWindowTest : public QObject {
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, util.center());
     QVERIFY(!window.isVisible());
     QCOMPARE(tlx::ToQString(window.result()), dir_ + "/Util.bas");
+  }
+
+  // Names that are not UTF-8 show decoded and come back as they are on disk.
+  void namesThatAreNotUtf8() {
+    const std::string dir = tlx::FromQString(dir_);
+    fs::create_directories(dir + "/Ma\xEEtre");
+    std::FILE* file = std::fopen((dir + "/Ma\xEEtre/caf\xE9.vbp").c_str(), "w");
+    QVERIFY(file != nullptr);
+    std::fclose(file);
+    tlx::ScriptedHost host;
+    OpenWindow window(host, nullptr, tlx::WinePrefix());
+    window.prepare(Request(dir_, "*.vbp", ""));
+    window.show();
+    QListWidget* dirs = window.directoryList();
+    QListWidgetItem* maitre = dirs->findItems(QString::fromUtf8("Ma\xC3\xAEtre"), Qt::MatchEndsWith).front();
+    dirs->setCurrentItem(maitre);
+    QTest::keyClick(dirs, Qt::Key_Return);
+    QCOMPARE(window.currentDirectory(), dir + "/Ma\xEEtre");
+    QCOMPARE(Items(window.fileList()), QStringList{QString::fromUtf8("caf\xC3\xA9.vbp")});
+    window.fileList()->setCurrentRow(0);
+    QTest::keyClick(window.fileList(), Qt::Key_Return);
+    QCOMPARE(window.result(), dir + "/Ma\xEEtre/caf\xE9.vbp");
   }
 
   // The Temp directory is chosen without name box and file list; the batch
