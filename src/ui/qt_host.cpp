@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -26,6 +27,7 @@
 #include "ui/generate_dialog.h"
 #include "ui/main_window.h"
 #include "ui/open_window.h"
+#include "ui/report_viewer.h"
 #include "ui/qt_text.h"
 #include "ui/status_window.h"
 #include "ui/twips.h"
@@ -221,7 +223,8 @@ std::string QtHost::ChooseFile(const FileRequest& request) {
 std::string QtHost::chooseWithOwnWindow(const FileRequest& request) {
   std::unique_ptr<OpenWindow> window = std::move(kept_open_window_);
   if (window == nullptr)
-    window = std::make_unique<OpenWindow>(*this, options_, WinePrefix::Find(ProcessWineEnvironment()));
+    window = std::make_unique<OpenWindow>(*this, app_ != nullptr ? &app_->options : nullptr,
+                                          WinePrefix::Find(ProcessWineEnvironment()));
   window->setParent(dialogParent(), window->windowFlags());
   window->setHelp([this](int topic) {
     if (!help_file_.empty()) ShowHelp(help_file_, topic);
@@ -276,11 +279,7 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
 
   QFont font(ToQString(font_name));
   font.setPointSizeF(font_size > 0 ? font_size : 9);
-  // Fonts are matched by the font system: the family itself, or a
-  // fixed-pitch stand-in for it, prints a monospaced report as well.
-  const QFontInfo matched(font);
-  m.FontAvailable = !font_name.empty() &&
-                    (QFontDatabase::hasFamily(font.family()) || matched.fixedPitch());
+  m.FontAvailable = !font_name.empty() && PrinterHasFont(font);
   const QFontMetricsF metrics(font, printer.get());
   const double dpi_x = printer->logicalDpiX(), dpi_y = printer->logicalDpiY();
   if (dpi_x > 0 && dpi_y > 0) {
@@ -290,8 +289,52 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
   return m;
 }
 
+// ---- The report viewer ----
+
+bool PrinterHasFont(const QFont& font) {
+  // Fonts are matched by the font system: the family itself, or a
+  // fixed-pitch stand-in for it.
+  return QFontDatabase::hasFamily(font.family()) || QFontInfo(font).fixedPitch();
+}
+
+QtHost::~QtHost() { delete viewer_.data(); }
+
+ReportViewer* QtHost::reportViewer() const { return viewer_.data(); }
+
+void QtHost::closeReportViewer() {
+  if (viewer_ != nullptr) viewer_->close();
+}
+
+bool QtHost::ShowReport(const std::string& path, bool modal) {
+  if (app_ == nullptr) return false;
+  if (viewer_ != nullptr && viewer_->busy()) return false;
+  const bool created = viewer_ == nullptr;
+  if (created) {
+    viewer_ = new ReportViewer(*app_, *this, main_window_);
+    viewer_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
+  if (viewer_->windowModality() != modality) {
+    // Modality counts from the moment a window is shown.
+    viewer_->hide();
+    viewer_->setWindowModality(modality);
+  }
+  viewer_->show();
+  viewer_->raise();
+  viewer_->activateWindow();
+  const QPointer<ReportViewer> viewer = viewer_;
+  const bool loaded = viewer->loadFile(path);
+  // A new viewer that could not load its file goes again.
+  if (!loaded && created && viewer != nullptr) viewer->close();
+  if (loaded && modal && viewer != nullptr && viewer->isVisible()) {
+    QEventLoop wait;
+    QObject::connect(viewer, &QObject::destroyed, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  return loaded;
+}
+
 QtHost::QtHost() = default;
-QtHost::~QtHost() = default;
 
 GenerateChoice QtHost::AskGenerate(App& app, GenerateForm& form) {
   if (generate_dialog_ == nullptr) generate_dialog_ = std::make_unique<GenerateDialog>(app, *this);
