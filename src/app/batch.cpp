@@ -15,12 +15,15 @@
 #include "app/app_state.h"
 #include "app/console_host.h"
 #include "app/error_trap.h"
+#include "app/file_chooser.h"
 #include "app/file_utils.h"
+#include "app/open_window_rules.h"
 #include "app/run_pipeline.h"
 #include "app/status.h"
 #include "platform/ini_profile.h"
 #include "reports/report_composer.h"
 #include "text/collate.h"
+#include "text/number_format.h"
 
 namespace tlx {
 
@@ -104,6 +107,18 @@ bool RunEntryTrapped(App& app, Host& host, const BatchList& list, const std::str
   *aborted = RunStep(app, host, "mnuBatch_Click", [&] { done = RunEntry(app, host, list, entry, start); }) ==
              StepResult::Aborted;
   return done && !*aborted;
+}
+
+constexpr const char* kProjectPatterns = "*.mak;*.vbp";
+
+// A project path as a list line: in double quotes when it holds a blank.
+std::string QuotedEntry(const std::string& path) {
+  return path.find_first_of(" \t") == std::string::npos ? path : '"' + path + '"';
+}
+
+void SayNoProjects(App& app, Host& host, const std::string& name) {
+  if (app.options.ErrorBeep) host.Beep();
+  host.MessageBox(name + " contains no valid VB projects.", MsgIcon::Critical, MsgButtons::OK, "Whoops!");
 }
 
 // --- Several processes ---
@@ -270,6 +285,7 @@ bool ReadBatchList(App& app, Host& host, const std::string& list_file, BatchList
     ++list.Skipped;
     const std::string text = list_file + ", line " + std::to_string(number) + ": " + project +
                              " not found; it is left out of the batch.";
+    list.SkippedNotes.push_back(text);
     host.Notice(text);
     if (app.options.ErrorLogging) WriteErrorLog(app, text, true);
   }
@@ -278,8 +294,7 @@ bool ReadBatchList(App& app, Host& host, const std::string& list_file, BatchList
 
 bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs) {
   if (list.Entries.empty()) {
-    if (app.options.ErrorBeep) host.Beep();
-    host.MessageBox(list.Name + " contains no valid VB projects.", MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+    SayNoProjects(app, host, list.Name);
     return false;
   }
   app.Unattended = true;
@@ -287,6 +302,10 @@ bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs) {
   const std::tm began = LocalNow();
   BatchLine(app, host, "Begin batch " + list.Name + " @ " + MediumDate(began) + " " + MediumTime(began), 1);
   BatchLine(app, host, "", 1);
+  if (list.RepeatSkippedNotes && !list.SkippedNotes.empty()) {
+    for (const std::string& note : list.SkippedNotes) BatchLine(app, host, note, 1);
+    BatchLine(app, host, "", 1);
+  }
 
   const Options start = app.options;
   std::vector<bool> done(list.Entries.size(), false);
@@ -334,11 +353,63 @@ bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs) {
 }
 
 bool RunBatch(App& app, Host& host, BatchSource source, const std::string& name, int jobs) {
-  if (source == BatchSource::CommandLine) app.options.NoStop = 1;
   BatchList list;
-  if (!ReadBatchList(app, host, name, list)) return false;
-  if (source == BatchSource::ListFile) app.options.Files[FileLatestList] = name;
-  return RunBatchList(app, host, list, jobs);
+  if (source == BatchSource::CommandLine) {
+    app.options.NoStop = 1;
+    if (!ReadBatchList(app, host, name, list)) return false;
+    return RunBatchList(app, host, list, jobs);
+  }
+
+  std::string info;  // the dialog's line
+  if (source == BatchSource::LoadedProject) {
+    const std::string project = name.empty() ? app.CurrentProjectFile : name;
+    if (project.empty()) {
+      host.Notice("No project is loaded.");
+      return false;
+    }
+    list.BaseDir = ParentPath(project, 0);
+    list.Entries.push_back(QuotedEntry(project));
+    info = project;
+  } else {
+    if (source == BatchSource::Directory) {
+      const std::string dir = name.empty() ? GetDirOrFile(app, host, 6) : AddBackslash(name);
+      if (dir.empty()) return false;
+      list.Name = StripBackslash(dir);
+      list.BaseDir = dir;
+      DirectoryListing listing;
+      ReadDirectoryListing(dir, kProjectPatterns, listing);
+      for (const std::string& file : listing.Files) list.Entries.push_back(QuotedEntry(dir + file));
+    } else {
+      const std::string file = name.empty() ? GetDirOrFile(app, host, 5) : name;
+      if (file.empty()) return false;
+      host.SetBusyPointer(true);
+      const bool read = ReadBatchList(app, host, file, list);
+      host.SetBusyPointer(false);
+      if (!read) return false;
+      app.options.Files[FileLatestList] = file;
+      list.RepeatSkippedNotes = true;
+    }
+    if (list.Entries.empty()) {
+      SayNoProjects(app, host, list.Name);
+      return false;
+    }
+    info = list.Name + " contains " + FormatThousands(static_cast<std::int64_t>(list.Entries.size())) +
+           " project files.";
+  }
+
+  Options& o = app.options;
+  const BatchAnswer answer = host.AskBatch({info, (o.BatchMode & 1) != 0, (o.BatchMode & 2) != 0, o.NoStop != 0});
+  if (answer.Cancelled) {
+    host.ShowMainWindow(MainWindowShow::Normal);
+    return false;
+  }
+  o.BatchMode = (o.BatchMode & ~3) | (answer.Reports ? 1 : 0) | (answer.Code ? 2 : 0);
+  o.NoStop = answer.NoStop ? 1 : 0;
+  host.ShowMainWindow(MainWindowShow::Hidden);
+  const bool done = RunBatchList(app, host, list, jobs);
+  host.SetBusyPointer(false);
+  host.ShowMainWindow(MainWindowShow::Normal);
+  return done;
 }
 
 }  // namespace tlx

@@ -69,6 +69,10 @@ struct BatchList {
   std::string BaseDir;   // with a trailing "/"
   std::vector<std::string> Entries;
   int Skipped = 0;       // lines whose project file does not exist
+  std::vector<std::string> SkippedNotes;  // what was said about each
+  // The notes are said again as lines of the batch, for a host whose
+  // notices go to the project list that the batch clears.
+  bool RepeatSkippedNotes = false;
 };
 
 // Reads a list file into list. Lines whose project does not exist are
@@ -82,8 +86,20 @@ bool ReadBatchList(App& app, Host& host, const std::string& list_file, BatchList
 // ("<name> contains no valid VB projects.") or the batch was cancelled.
 bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs = 1);
 
-// The Batch menu's and the command line's batch: for CommandLine and
-// ListFile the list file is name. The command line sets NoStop first.
+// The Batch menu's and the command line's batch. name is, by source:
+//
+//   LoadedProject   the loaded project ("": the current project file)
+//   Directory       the directory of the projects ("": asked for)
+//   ListFile        the list file ("": asked for); it becomes LatestList
+//   CommandLine     the list file; NoStop is set first
+//
+// A directory's projects are its files matching *.mak and *.vbp without
+// regard to case, in name order. Except for the command line, the Batch
+// Process dialog then asks whether to run the batch, with reports, code or
+// without stopping (stored in the options when it runs). While a batch from
+// the menu runs, the main window is hidden; it is shown again afterwards,
+// and after a cancelled dialog. False when nothing was chosen, the dialog
+// was cancelled, or the batch's run is false.
 bool RunBatch(App& app, Host& host, BatchSource source, const std::string& name, int jobs = 1);
 
 }  // namespace tlx

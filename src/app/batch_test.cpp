@@ -210,6 +210,152 @@ TEST_F(BatchRunTest, SeveralProcessesGiveTheLinesOfOne) {
   EXPECT_TRUE(FileExists(dir.path() + "/report/Sample.txt"));
 }
 
+// --- Batches from the menu: the loaded project, a directory, a list file ---
+
+class MenuBatchTest : public BatchRunTest {
+ protected:
+  // A directory of projects: two (one of them in upper case, one with a
+  // blank) and files that are no projects.
+  std::string projects;
+
+  void SetUp() override {
+    BatchRunTest::SetUp();
+    projects = dir / "projects";
+    test::WriteFile(projects + "/A.VBP", "");
+    test::WriteFile(projects + "/b c.mak", "");
+    test::WriteFile(projects + "/notes.txt", "");
+    test::WriteFile(projects + "/A.vbw", "");
+    fs::create_directories(projects + "/sub.vbp");
+  }
+
+  static BatchAnswer Ok(bool reports, bool code, bool no_stop) { return {false, reports, code, no_stop}; }
+};
+
+// What each source asks for and what the dialog says; Cancel runs nothing
+// and brings the main window back.
+TEST_F(MenuBatchTest, EachSourceAsksAndShowsTheDialog) {
+  struct Case {
+    const char* what;
+    BatchSource source;
+    std::string name;       // given to RunBatch
+    std::string chosen;     // answered by the file chooser
+    int kind;               // the chooser's kind; -1 when none is asked
+    std::string info;
+  };
+  const std::string lists = dir / "lists.lst";
+  test::WriteFile(lists, "\"my sample/Sample.vbp\"\ngone.vbp\nbroken/Sample.vbp x\n");
+  const Case cases[] = {
+      {"loaded project", BatchSource::LoadedProject, dir / "my sample/Sample.vbp", "", -1,
+       dir / "my sample/Sample.vbp"},
+      {"directory", BatchSource::Directory, "", projects, 6, projects + " contains 2 project files."},
+      {"directory named", BatchSource::Directory, projects + "/", "", -1, projects + " contains 2 project files."},
+      {"list file", BatchSource::ListFile, "", lists, 5, lists + " contains 2 project files."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHost asked;
+    if (c.kind >= 0) asked.file_answers = {c.kind == 6 ? c.chosen + "/" : c.chosen};
+    app.options.BatchMode = 2;
+    app.options.NoStop = 0;
+    app.options.ErrorLogging = 0;
+    EXPECT_FALSE(RunBatch(app, asked, c.source, c.name));
+    ASSERT_EQ(asked.file_requests.size(), c.kind >= 0 ? 1u : 0u);
+    if (c.kind >= 0) {
+      EXPECT_EQ(asked.file_requests[0].Kind, c.kind);
+    }
+    ASSERT_EQ(asked.batch_questions.size(), 1u);
+    EXPECT_EQ(asked.batch_questions[0].Info, c.info);
+    EXPECT_FALSE(asked.batch_questions[0].Reports);
+    EXPECT_TRUE(asked.batch_questions[0].Code);
+    EXPECT_FALSE(asked.batch_questions[0].NoStop);
+    EXPECT_TRUE(asked.project_list.empty());
+    EXPECT_EQ(asked.main_window_shows, std::vector<MainWindowShow>{MainWindowShow::Normal});
+    EXPECT_EQ(app.options.BatchMode, 2);
+  }
+  EXPECT_EQ(app.options.Files[FileLatestList], lists);
+}
+
+TEST_F(MenuBatchTest, NothingChosenOrNoProjectsRunsNothing) {
+  // The chooser cancelled: nothing is said.
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::Directory, ""));
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::ListFile, ""));
+  EXPECT_EQ(host.file_requests.size(), 2u);
+  EXPECT_TRUE(host.messages.empty());
+  // A directory without projects and a list without existing ones are said,
+  // and no dialog is shown.
+  app.options.ErrorBeep = 1;
+  app.options.ErrorLogging = 0;
+  test::WriteFile(dir / "none.lst", "gone.vbp\n");
+  host.file_answers = {dir / "lists/", dir / "none.lst"};
+  fs::create_directories(dir / "lists");
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::Directory, ""));
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::ListFile, ""));
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].Text, dir / "lists contains no valid VB projects.");
+  EXPECT_EQ(host.messages[1].Text, dir / "none.lst contains no valid VB projects.");
+  EXPECT_EQ(host.messages[1].Icon, MsgIcon::Critical);
+  EXPECT_EQ(host.beeps, 2);
+  EXPECT_TRUE(host.batch_questions.empty());
+  // No project loaded.
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::LoadedProject, ""));
+  EXPECT_EQ(host.notices.back(), "No project is loaded.");
+}
+
+// OK stores the boxes and runs the batch with the main window hidden; the
+// projects that fail or were left out are said in the list, and NoStop is
+// off afterwards.
+TEST_F(MenuBatchTest, OkRunsTheBatchAndSaysWhatFailedOrWasLeftOut) {
+  const std::string lists = dir / "lists.lst";
+  test::WriteFile(lists, "\"my sample/Sample.vbp\"\ngone.vbp\nbroken/Sample.vbp\n");
+  app.options.BatchMode = 2;
+  app.options.ErrorLogging = 0;
+  host.file_answers = {lists};
+  host.batch_answers = {Ok(true, false, true)};
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::ListFile, ""));
+  EXPECT_EQ(host.main_window_shows, (std::vector<MainWindowShow>{MainWindowShow::Hidden, MainWindowShow::Normal}));
+  ASSERT_FALSE(host.busy_pointers.empty());
+  EXPECT_TRUE(host.busy_pointers.front()) << "while the list is read";
+  EXPECT_FALSE(host.busy_pointers.back()) << "the normal pointer afterwards";
+  EXPECT_EQ(app.options.BatchMode, 1);
+  EXPECT_EQ(app.options.NoStop, 0);
+  EXPECT_TRUE(host.messages.empty()) << "nonstop: nothing is asked";
+  const Fields& lines = host.project_list;
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("Begin batch " + lists + " @ ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[2], lists + ", line 2: " + dir.path() + "/gone.vbp not found; it is left out of the batch.");
+  EXPECT_TRUE(Said(dir.path() + "/report/Sample.txt report file created."));
+  EXPECT_TRUE(Said("Failed: " + dir.path() + "/broken/Sample.vbp"));
+  EXPECT_EQ(lines.back(), "Batch summary: 1 succeeded, 1 failed, 1 skipped.");
+}
+
+TEST_F(MenuBatchTest, TheLoadedProjectAndADirectoryRun) {
+  app.options.NoStop = 0;
+  host.batch_answers = {Ok(true, false, false)};
+  app.CurrentProjectFile = dir / "my sample/Sample.vbp";
+  EXPECT_TRUE(RunBatch(app, host, BatchSource::LoadedProject, ""));
+  EXPECT_EQ(host.batch_questions.back().Info, dir / "my sample/Sample.vbp");
+  EXPECT_EQ(host.project_list[0].rfind("Begin batch  @ ", 0), 0u) << host.project_list[0];
+  EXPECT_EQ(host.project_list[2].rfind("Begin " + dir / "my sample/Sample.vbp @ ", 0), 0u) << host.project_list[2];
+  EXPECT_EQ(host.project_list.back(), "Batch summary: 1 succeeded, 0 failed, 0 skipped.");
+
+  // The projects of a directory, in name order; a project that cannot be
+  // read fails and the batch goes on.
+  fs::copy(test::SourcePath("examples/sample"), dir / "many", fs::copy_options::recursive);
+  fs::copy(dir / "many/Sample.vbp", dir / "many/SAMPLE2.VBP");
+  test::WriteFile(dir / "many/a.mak", "Type=Exe\r\nForm=Gone.frm\r\n");
+  host.project_list.clear();
+  host.batch_answers = {Ok(true, false, true)};
+  host.file_answers = {dir / "many/"};
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::Directory, ""));
+  EXPECT_EQ(host.batch_questions.back().Info, dir / "many contains 3 project files.");
+  Fields begins;
+  for (const std::string& line : host.project_list)
+    if (line.rfind("Begin ", 0) == 0) begins.push_back(line.substr(0, line.find(" @ ")));
+  EXPECT_EQ(begins, (Fields{"Begin batch " + dir / "many", "Begin " + dir / "many/a.mak",
+                            "Begin " + dir / "many/Sample.vbp", "Begin " + dir / "many/SAMPLE2.VBP"}));
+  EXPECT_EQ(host.project_list.back(), "Batch summary: 2 succeeded, 1 failed, 0 skipped.");
+}
+
 }  // namespace
 
 }  // namespace tlx

@@ -106,6 +106,22 @@ enum class GenerateChoice { Done, Reports, Code, Minimized };
 
 enum class MainWindowShow { Hidden, Normal, Minimized };
 
+// --- The Batch Process dialog ---
+
+// What the dialog shows: one information line (the project, or a directory
+// or list file with the number of its projects) and the three boxes as the
+// options set them.
+struct BatchQuestion {
+  std::string Info;
+  bool Reports = false;  // bit 1 of BatchMode
+  bool Code = false;     // bit 2 of BatchMode
+  bool NoStop = false;
+};
+struct BatchAnswer {
+  bool Cancelled = true;  // Cancel: no batch
+  bool Reports = false, Code = false, NoStop = false;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -165,6 +181,12 @@ class Host {
   virtual void ShowMainWindow(MainWindowShow how) {}
   // The busy pointer while a run works; the normal pointer again after.
   virtual void SetBusyPointer(bool busy) {}
+
+  // --- The Batch Process dialog ---
+
+  // Asks whether to run a batch and what it makes. A host that cannot ask
+  // answers Cancel.
+  virtual BatchAnswer AskBatch(const BatchQuestion& question) { return {}; }
 };
 
 }  // namespace tlx

@@ -95,6 +95,18 @@ class ScriptedHost : public Host {
     shown_reports.emplace_back(path, modal);
     return true;
   }
+
+  // --- The Batch Process dialog ---
+  // Answers in order; with an empty queue the dialog is cancelled.
+  std::deque<BatchAnswer> batch_answers;
+  std::vector<BatchQuestion> batch_questions;
+  BatchAnswer AskBatch(const BatchQuestion& question) override {
+    batch_questions.push_back(question);
+    if (batch_answers.empty()) return {};
+    BatchAnswer answer = batch_answers.front();
+    batch_answers.pop_front();
+    return answer;
+  }
 };
 
 }  // namespace tlx

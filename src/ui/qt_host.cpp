@@ -16,13 +16,17 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include "app/options.h"
+#include "ui/batch_dialog.h"
 #include "ui/decision_dialog.h"
 #include "ui/generate_dialog.h"
 #include "ui/main_window.h"
+#include "ui/open_window.h"
 #include "ui/report_viewer.h"
 #include "ui/qt_text.h"
 #include "ui/status_window.h"
@@ -184,24 +188,60 @@ static QStringList NameFilters(const std::string& filter) {
 }
 
 std::string QtHost::ChooseFile(const FileRequest& request) {
+  if (request.OwnWindow) return chooseWithOwnWindow(request);
   QFileDialog dialog(dialogParent(), ToQString(request.Title), ToQString(request.StartDir));
   if (request.Directory) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
   } else {
-    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(request.MustExist && !request.Save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = NameFilters(request.Filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
-      if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
-        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+      // Index 0 selects none in particular: the first is shown.
+      dialog.selectNameFilter(filters[request.FilterIndex >= 1 && request.FilterIndex <= filters.size()
+                                          ? request.FilterIndex - 1
+                                          : 0]);
     }
+    // A proposed name (not a pattern, which the filter already shows).
+    if (!request.FileName.empty() && request.FileName.find_first_of("*?") == std::string::npos)
+      dialog.selectFile(ToQString(request.FileName));
   }
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (request.HelpTopic != 0) {
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+    QObject::connect(help, &QShortcut::activated, &dialog, [this, &request] {
+      if (!help_file_.empty()) ShowHelp(help_file_, request.HelpTopic);
+    });
+  }
   if (dialog.exec() != QDialog::Accepted) return {};
   QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return {};
   return FromQString(chosen.front());
+}
+
+std::string QtHost::chooseWithOwnWindow(const FileRequest& request) {
+  std::unique_ptr<OpenWindow> window = std::move(kept_open_window_);
+  if (window == nullptr)
+    window = std::make_unique<OpenWindow>(*this, app_ != nullptr ? &app_->options : nullptr,
+                                          WinePrefix::Find(ProcessWineEnvironment()));
+  window->setParent(dialogParent(), window->windowFlags());
+  window->setHelp([this](int topic) {
+    if (!help_file_.empty()) ShowHelp(help_file_, topic);
+  });
+  window->prepare(request);
+  window->exec();
+  // A kept window must not go with the main window: this host owns it.
+  window->setParent(nullptr, window->windowFlags());
+  std::string result = window->result();
+  if (request.KeepLoaded) kept_open_window_ = std::move(window);
+  return result;
+}
+
+BatchAnswer QtHost::AskBatch(const BatchQuestion& question) {
+  return AskBatchProcess(question, main_window_, [this] {
+    if (!help_file_.empty()) ShowHelp(help_file_, kBatchHelpTopic);
+  });
 }
 
 void QtHost::ShowHelp(const std::string& help_file, int topic) {

@@ -25,6 +25,7 @@ namespace tlx {
 
 class GenerateDialog;
 class MainWindow;
+class OpenWindow;
 class ReportViewer;
 class StatusWindow;
 struct App;
@@ -105,6 +106,18 @@ class QtHost : public Host {
   QPointer<ReportViewer> viewer_;
   std::unique_ptr<GenerateDialog> generate_dialog_;
   bool busy_pointer_ = false;
+
+  // --- The file chooser's own window ---
+ public:
+  // The own window kept loaded after a request that asked for it, or nullptr.
+  OpenWindow* keptOpenWindow() const { return kept_open_window_.get(); }
+  // The "Batch Process" dialog (batch_dialog.h), near the main window.
+  BatchAnswer AskBatch(const BatchQuestion& question) override;
+
+ private:
+  // The own window keeps its size in the options of the attached App.
+  std::string chooseWithOwnWindow(const FileRequest& request);
+  std::unique_ptr<OpenWindow> kept_open_window_;
 };
 
 // True when text in font can be printed as the viewer and the page geometry

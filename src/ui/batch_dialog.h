@@ -1,0 +1,64 @@
+// The "Batch Process" dialog: whether to run a batch, and what it makes.
+//
+// One line tells what the batch runs over (the project, or the directory or
+// list file and how many projects it holds); three boxes, preset from the
+// options, choose reports, code and running without stopping. OK answers
+// with the boxes, Cancel (or Escape) answers that there is no batch; Help
+// and F1 open the dialog's help topic. It opens near the main window.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "app/host.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace tlx {
+
+// The dialog's topic in the help file.
+constexpr int kBatchHelpTopic = 100;
+
+class BatchDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit BatchDialog(const BatchQuestion& question, QWidget* parent = nullptr);
+
+  // The answer after the dialog closed (Cancelled until OK was pressed).
+  BatchAnswer answer() const;
+
+  // Called by Help and F1.
+  void setHelp(std::function<void()> help) { help_ = std::move(help); }
+
+  QLabel* infoLabel() const { return lblInfo; }
+  QCheckBox* reportsBox() const { return chkReports; }
+  QCheckBox* codeBox() const { return chkCode; }
+  QCheckBox* noStopBox() const { return chkNoStop; }
+  QPushButton* okButton() const { return cmdOK; }
+  QPushButton* cancelButton() const { return cmdCancel; }
+  QPushButton* helpButton() const { return cmdHelp; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;  // F1 opens the help topic
+
+ private:
+  void help();
+
+  QLabel* lblInfo = nullptr;
+  QCheckBox* chkReports = nullptr;
+  QCheckBox* chkCode = nullptr;
+  QCheckBox* chkNoStop = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QPushButton* cmdHelp = nullptr;
+  std::function<void()> help_;
+};
+
+// Shows the dialog modally near near_window (when given and visible) and
+// returns the answer.
+BatchAnswer AskBatchProcess(const BatchQuestion& question, QWidget* near_window, std::function<void()> help);
+
+}  // namespace tlx
