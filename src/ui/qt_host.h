@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,8 @@ class QtHost : public Host {
   void ShowMainWindow(MainWindowShow how) override;
   // The busy pointer over every window of the program.
   void SetBusyPointer(bool busy) override;
+  // Events run, then the caller sleeps ms milliseconds.
+  void Wait(int ms) override;
 
  private:
   QWidget* dialogParent() const;
@@ -82,6 +85,7 @@ class QtHost : public Host {
   std::string help_file_;
 
   std::unique_ptr<GenerateDialog> generate_dialog_;
+  std::chrono::steady_clock::time_point last_events_{};  // when Pause last let events run
   bool busy_pointer_ = false;
 };
 
