@@ -345,8 +345,6 @@ TEST_F(RunPipelineTest, NewProjectDirectoriesThatWouldHarmTheSourcesAreRefused) 
 
 class InteractiveRunTest : public RunPipelineTest {
  protected:
-  using Answer = ScriptedHost::GenerateAnswer;
-
   void SetUp() override {
     RunPipelineTest::SetUp();
     LoadSample();
