@@ -383,6 +383,19 @@ TEST_F(ReportSectionsTest, AProcedureOf100000LinesIsListedWhole) {
   EXPECT_EQ(report.substr(report.size() - app.options.RuleLine.size() - 2), app.options.RuleLine + "\r\n");
 }
 
+TEST_F(ReportSectionsTest, ALineLongerThanTheListingRoomIsListedWhole) {
+  const std::string comment = "    ' " + std::string(kListingRoom + 100, 'c');
+  Write("long/modLong.bas", "Attribute VB_Name = \"modLong\"\nPublic Sub Main()\n    x = 1\n" + comment +
+                                "\n    y = 2\nEnd Sub\n");
+  AnalyseAt(Write("long/Long.vbp", "Type=Exe\nModule=modLong; modLong.bas\nStartup=\"Sub Main\"\n"));
+  app.options.LocalSection = 16;
+  const std::string report = Report("Long.txt");
+  EXPECT_NE(report.find("   1: Public Sub Main()\r\n   2:     x = 1\r\n   3: " + comment + "\r\n   4:     y = 2\r\n"
+                        "   5: End Sub\r\n" + app.options.RuleLine),
+            std::string::npos)
+      << report.substr(report.find("Procedure Code"), 300);
+}
+
 TEST_F(ReportSectionsTest, AFormOf10000ControlsIsListedWhole) {
   std::string form = "VERSION 5.00\nBegin VB.Form frmMany\n";
   for (int k = 1; k <= 10000; ++k) form += "   Begin VB.Label lbl" + std::to_string(k) + "\n   End\n";

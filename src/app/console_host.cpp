@@ -137,6 +137,7 @@ void ConsoleHost::SetStatus(StatusField field, const std::string& text) {
     case StatusField::AComplete:
       if (line == "shrink" || line == "restore" || line == overall_) return;
       overall_ = line;
+      actions_shown_.clear();
       break;
     case StatusField::Routine: return;
   }
@@ -144,11 +145,11 @@ void ConsoleHost::SetStatus(StatusField field, const std::string& text) {
     DrawProgressLine();
     return;
   }
-  if (field == StatusField::Complete || field == StatusField::AComplete || action_.empty()) return;
-  std::string plain = ProgressText(false);
-  if (plain == last_plain_line_) return;
-  last_plain_line_ = plain;
-  std::fprintf(err_, "%s\n", plain.c_str());
+  if (field != StatusField::Action || action_.empty()) return;
+  for (const std::string& shown : actions_shown_)
+    if (shown == action_) return;
+  actions_shown_.push_back(action_);
+  std::fprintf(err_, "%s\n", ProgressText(false).c_str());
   std::fflush(err_);
 }
 

@@ -13,13 +13,17 @@
 // On a terminal that is one line, rewritten in place as the fields change,
 // cut to the terminal's width, taken away before a message or a result line
 // is printed and drawn again after it. When standard error is a file or a
-// pipe, a plain line is written for each new action and each new file (the
-// pass percentages, which change many times a second, are left out there).
-// Routine and the "shrink" and "restore" commands are not shown.
+// pipe, a plain line is written when a pass starts whose action was not
+// shown since the run's percentage last changed: the files, the pass
+// percentages and the actions the report's sections take in turn for each
+// file (thousands in a large project) are left out there, so that a log
+// holds a few lines per run besides its messages. Routine and the "shrink"
+// and "restore" commands are not shown.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/host.h"
 
@@ -58,7 +62,7 @@ class ConsoleHost : public Host {
   int columns_;
   bool line_shown_ = false;
   std::string action_, file_, complete_, overall_;
-  std::string last_plain_line_;
+  std::vector<std::string> actions_shown_;  // on a non-terminal, since overall_ changed
 };
 
 // Turns the CrLf line ends of a message into the platform's "\n".

@@ -60,20 +60,31 @@ void ReadAndEvaluate(App& app, Host& host) {
 
 }  // namespace
 
-TEST(ConsoleHost, PlainLinesForEachActionAndFile) {
+TEST(ConsoleHost, PlainLinesForEachPass) {
   TempFile err(std::tmpfile()), out(std::tmpfile());
   ASSERT_TRUE(err && out);
   App app;
   {
     ConsoleHost host(err.get(), out.get(), 0);
     ReadAndEvaluate(app, host);
+    // Sections that take their actions in turn for each file show each
+    // action once while the run's percentage stays; a new percentage shows
+    // them again.
+    SetAComplete(app, host, "99%");
+    for (const char* file : {"Form1.frm", "Module1.bas", "Class1.cls"}) {
+      SetAction(app, host, "Writing Ref/Unref Details");
+      SetFile(app, host, file);
+      SetAction(app, host, "Writing XRef Info by Item");
+    }
+    SetAComplete(app, host, "100%");
+    SetAction(app, host, "Writing Ref/Unref Details");
   }
   EXPECT_EQ(Contents(err.get()),
             "[  0%] Reading Project\n"
-            "[  0%] Reading Project: Form1.frm\n"
-            "[  0%] Reading Project: Module1.bas\n"
             "[ 20%] Evaluating 3 Constants\n"
-            "[ 20%] Evaluating 3 Constants: All\n");
+            "[ 99%] Writing Ref/Unref Details\n"
+            "[ 99%] Writing XRef Info by Item\n"
+            "[100%] Writing Ref/Unref Details\n");
   EXPECT_EQ(Contents(out.get()), "");
 }
 

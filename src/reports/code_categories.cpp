@@ -22,15 +22,32 @@ constexpr std::string_view kModifierWords[] = {"Public", "Private", "Static", "G
 constexpr std::string_view kProcedureWords[] = {"Sub", "Function", "Property"};
 constexpr std::string_view kLocalWords[] = {"Static", "Dim", "ReDim", "Const", "Shared", "WithEvents", "Preserve"};
 
-// Whether word is one of words, in any case. The words are letters, so a
-// word of another length or first letter is none of them.
+// The lengths and first letters of a list of words, so that most words of
+// a line are told apart from all of them at once.
+struct WordShapes {
+  std::uint64_t lengths = 0;  // bit n: a word of n letters
+  std::uint32_t firsts = 0;   // bit n: a word starting with letter n (a = 0)
+};
 template <std::size_t N>
-bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
-  if (word.empty()) return false;
-  const unsigned char first = FoldByte(static_cast<unsigned char>(word[0]));
+constexpr WordShapes ShapesOf(const std::string_view (&words)[N]) {
+  WordShapes shapes;
+  for (const std::string_view w : words) {
+    shapes.lengths |= std::uint64_t{1} << w.size();
+    shapes.firsts |= std::uint32_t{1} << ((w[0] | 0x20) - 'a');
+  }
+  return shapes;
+}
+
+// Whether word is one of words, in any case. The words are ASCII letters,
+// so a word of another length or first letter is none of them.
+template <const auto& words>
+bool IsOneOf(std::string_view word) {
+  static constexpr WordShapes kShapes = ShapesOf(words);
+  if (word.empty() || word.size() >= 64 || (kShapes.lengths >> word.size() & 1) == 0) return false;
+  const unsigned letter = FoldByte(static_cast<unsigned char>(word[0])) - unsigned{'a'};
+  if (letter >= 26 || (kShapes.firsts >> letter & 1) == 0) return false;
   for (const std::string_view w : words)
-    if (w.size() == word.size() && FoldByte(static_cast<unsigned char>(w[0])) == first && EqualsNoCase(word, w))
-      return true;
+    if (w.size() == word.size() && EqualsNoCase(word, w)) return true;
   return false;
 }
 
@@ -104,10 +121,10 @@ CodeCategory Classify(std::string_view logical, bool& inside) {
   } else {
     for (;;) {
       word = FirstWord(s, '(');
-      if (word.empty() || !IsOneOf(word, kModifierWords)) break;
+      if (word.empty() || !IsOneOf<kModifierWords>(word)) break;
       s = TrimLeftWhite(s.substr(word.size()));
     }
-    if (IsOneOf(word, kProcedureWords)) {
+    if (IsOneOf<kProcedureWords>(word)) {
       inside = true;
       return ccHeaderFooter;
     }
@@ -115,10 +132,10 @@ CodeCategory Classify(std::string_view logical, bool& inside) {
   if (word.empty()) return ccBlank;
   if (word.front() == '\'' || EqualsNoCase(word, "Rem")) return ccFullLineComments;
   if (!inside) return ccDeclarations;
-  if (IsOneOf(word, kLocalWords)) return ccLocalDeclarations;
+  if (IsOneOf<kLocalWords>(word)) return ccLocalDeclarations;
   if (EqualsNoCase(word, "End")) {
     const std::string_view next = FirstWord(TrimLeftWhite(s.substr(word.size())), '\'');
-    if (IsOneOf(next, kProcedureWords)) {
+    if (IsOneOf<kProcedureWords>(next)) {
       inside = false;
       return ccHeaderFooter;
     }

@@ -213,6 +213,7 @@ void ItemNameMemo::Reset(const Options& options, const Project& project, const N
   for (auto& names : names_) names.clear();
   for (auto& variant : derived_)
     for (auto& names : variant) names.clear();
+  store_.clear();
 }
 
 const std::string& ItemNameMemo::None() {
@@ -220,11 +221,11 @@ const std::string& ItemNameMemo::None() {
   return none;
 }
 
-std::string* ItemNameMemo::Keep(Names& names, int index, std::string name) {
+const std::string* ItemNameMemo::Keep(Names& names, int index, std::string name) {
   const auto at = static_cast<std::size_t>(index);
-  if (at >= names.size()) names.resize(at + 1);
-  names[at] = std::make_unique<std::string>(std::move(name));
-  return names[at].get();
+  if (at >= names.size()) names.resize(at + 1, nullptr);
+  names[at] = &store_.emplace_back(std::move(name));
+  return names[at];
 }
 
 const std::string& ItemNameMemo::Name(const Options& options, const Project& project, const NameTables& tables,
@@ -232,7 +233,7 @@ const std::string& ItemNameMemo::Name(const Options& options, const Project& pro
   Serve(options, project, tables);
   if (kind < 0 || kind >= kKinds || index < 1) return None();
   Names& names = names_[static_cast<std::size_t>(kind)];
-  if (std::string* name = Slot(names, index)) return *name;
+  if (const std::string* name = Slot(names, index)) return *name;
   return *Keep(names, index, ConstructName(options, project, tables, kind, index));
 }
 

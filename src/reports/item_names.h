@@ -49,7 +49,7 @@
 #pragma once
 
 #include <array>
-#include <memory>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -78,16 +78,16 @@ class ItemNameMemo {
                              int kind, int index, Make make) {
     Serve(options, project, tables);
     if (kind < 0 || kind >= kKinds || index < 1 || variant < 0 || variant >= kVariants) return None();
-    std::string* name = Slot(derived_[static_cast<std::size_t>(variant)][static_cast<std::size_t>(kind)], index);
+    const std::string* name = Slot(derived_[static_cast<std::size_t>(variant)][static_cast<std::size_t>(kind)], index);
     if (!name) name = Keep(derived_[static_cast<std::size_t>(variant)][static_cast<std::size_t>(kind)], index, make());
     return *name;
   }
 
  private:
   static constexpr int kKinds = kindBuiltIn + 1;
-  // Each name on its own, so that a growing list does not move the names
-  // already given out.
-  using Names = std::vector<std::unique_ptr<std::string>>;
+  // The names by item, kept in store_, which never moves a name once given
+  // out.
+  using Names = std::vector<const std::string*>;
 
   // Starts afresh when asked about other options, project or tables, or
   // after the Naming option changed; asked again about the same, as every
@@ -103,11 +103,11 @@ class ItemNameMemo {
   }
   void Reset(const Options& options, const Project& project, const NameTables& tables);
   static const std::string& None();
-  static std::string* Slot(const Names& names, int index) {
+  static const std::string* Slot(const Names& names, int index) {
     const auto at = static_cast<std::size_t>(index);
-    return at < names.size() ? names[at].get() : nullptr;
+    return at < names.size() ? names[at] : nullptr;
   }
-  static std::string* Keep(Names& names, int index, std::string name);
+  const std::string* Keep(Names& names, int index, std::string name);
 
   const Options* options_ = nullptr;
   const Project* project_ = nullptr;
@@ -115,6 +115,7 @@ class ItemNameMemo {
   decltype(Options::Naming) naming_{};
   std::array<Names, kKinds> names_;
   std::array<std::array<Names, kKinds>, kVariants> derived_;
+  std::deque<std::string> store_;
 };
 
 }  // namespace tlx

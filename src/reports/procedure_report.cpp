@@ -2,6 +2,7 @@
 #include "reports/procedure_report.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "platform/ini_profile.h"
@@ -127,7 +128,10 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
   if (o.LocalSection & 2) {
     SummaryGrid grid;
     FillSummaryArray(project, t, grid, r.File, p);
-    out.PrintSection(SummarySection(app, host, project, grid, r.File, p, true, out));
+    const std::string key = ProcedureSummaryKey(project, grid, r.File);
+    auto [kept, added] = source.Summaries.try_emplace(key);
+    if (added) kept->second = SummarySection(app, host, project, grid, r.File, p, true, out);
+    if (!kept->second.empty()) out.Print(kept->second);
   }
   if (o.LocalSection & 4) {
     std::string text = DetailSection(app, host, project, t, r.File, p, out);
@@ -163,30 +167,47 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
     std::size_t at = static_cast<std::size_t>(std::max(0, r.StartOffset));
     // The line number, zero-padded to the width of the largest, counted up
     // in place as decimal text; each line is the margin, the number, ": ",
-    // the code and a line end.
+    // the code and a line end. The lines are laid out in the listing room
+    // of the source, which goes to the report whenever it is full.
+    out.Write(listing);
+    listing.clear();
     std::string number = m;
     const std::size_t digits_at = number.size();
     number.append(static_cast<std::size_t>(std::max(1, digits)), '0');
-    for (long line = 1; at < end; ++line) {
+    number += ": ";
+    std::vector<char>& room = source.ListingRoom;
+    if (room.size() < kListingRoom) room.resize(kListingRoom);
+    std::size_t used = 0;
+    while (at < end) {
       const std::size_t stop = LineEndFrom(code, at, source.HasCr);
-      std::size_t d = number.size();
+      std::size_t d = number.size() - 2;
       while (d > digits_at && number[d - 1] == '9') number[--d] = '0';
       if (d == digits_at)
         number.insert(number.begin() + static_cast<std::ptrdiff_t>(digits_at), '1');
       else
         ++number[d - 1];
-      listing += number;
-      listing += ": ";
-      listing.append(code, at, stop - at);
-      listing += CrLf;
+      const std::size_t length = stop - at, need = number.size() + length + 2;
+      if (used + need > room.size()) {
+        out.Write(std::string_view(room.data(), used));
+        used = 0;
+      }
+      if (need > room.size()) {
+        out.Write(number);
+        out.Write(std::string_view(code).substr(at, length));
+        out.Write(CrLf);
+      } else {
+        std::memcpy(room.data() + used, number.data(), number.size());
+        used += number.size();
+        std::memcpy(room.data() + used, code.data() + at, length);
+        used += length;
+        room[used++] = '\r';
+        room[used++] = '\n';
+      }
       at = stop;
       if (at < code.size() && code[at] == '\r') ++at;
       if (at < code.size() && code[at] == '\n') ++at;
-      if (listing.size() > kReportFlushSize) {
-        out.Write(listing);
-        listing.clear();
-      }
     }
+    out.Write(std::string_view(room.data(), used));
     listing += o.RuleLine;
     out.PrintSection(std::move(listing));
   }

@@ -20,6 +20,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/host.h"
 #include "extract/name_tables.h"
@@ -30,13 +32,23 @@ namespace tlx {
 
 struct App;
 
-// The text of the last source file read for a code listing.
+// What the procedure reports of one report share: the text of the last
+// source file read for a code listing, the room the listings are laid out
+// in, and the ref/unref summaries already laid out. A procedure's summary depends on its counts alone, and most
+// procedures of a project share theirs with others, so each different one
+// is laid out once.
 struct ProcedureSource {
   int File = 0;
   bool Read = false;
   std::string Text;
   bool HasCr = false;  // the text holds a CR (else its lines end in LF alone)
+  std::vector<char> ListingRoom;
+  std::unordered_map<std::string, std::string> Summaries;  // by the counts' bytes
 };
+
+// The room of a code listing's lines, handed to the report whenever it is
+// full; a longer line is handed over on its own.
+constexpr std::size_t kListingRoom = 1 << 16;
 
 void ProcedureReport(App& app, Host& host, const Project& project, const NameTables& tables, int procedure,
                      ProcedureSource& source, ReportOutput& out);

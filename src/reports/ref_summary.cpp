@@ -327,6 +327,16 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   return text;
 }
 
+std::string ProcedureSummaryKey(const Project& project, const SummaryGrid& grid, int file_index) {
+  const int kind = CodeFileKind(project, file_index);
+  std::int32_t counts[2 * 7];
+  for (int row = 0; row < 7; ++row) {
+    counts[2 * row] = grid.At(row, kLocal, kind);
+    counts[2 * row + 1] = grid.At(row + kUnrefSlot, kLocal, kind);
+  }
+  return std::string(reinterpret_cast<const char*>(counts), sizeof counts);
+}
+
 // --- The name lists ------------------------------------------------------
 
 namespace {

@@ -70,6 +70,10 @@ void FillSummaryArray(const Project& project, const NameTables& tables, SummaryG
 std::string SummarySection(App& app, Host& host, const Project& project, const SummaryGrid& grid, int file_index,
                            int procedure_index, bool omit_empty, ReportOutput& out);
 
+// The counts a procedure's summary (procedure_index not 0, omit_empty)
+// shows, as bytes: procedures with the same key have the same summary.
+std::string ProcedureSummaryKey(const Project& project, const SummaryGrid& grid, int file_index);
+
 std::string DetailSection(App& app, Host& host, const Project& project, const NameTables& tables, int file_index,
                           int procedure_index, ReportOutput& out);
 

@@ -129,14 +129,15 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     return false;
   }
   std::FILE* const file = staged.File;
-  // A report runs to hundreds of megabytes: the stream hands it to the system
-  // in large pieces rather than one per few kilobytes. The buffer outlives
-  // the stream, whatever ends it; a stream that already holds the kept
-  // content of the old report keeps its own buffer.
-  static char buffer[1 << 20];
-  if (!(o.IfExists == 1 && staged.Existed)) std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+  // A report runs to hundreds of megabytes: the output gathers its small
+  // writes into large pieces and hands those and the sections' large texts
+  // to the system as they are, so the stream needs no buffer of its own to
+  // copy them through. A stream that already holds the kept content of the
+  // old report keeps its buffer.
+  if (!(o.IfExists == 1 && staged.Existed)) std::setvbuf(file, nullptr, _IONBF, 0);
   ReportOutput out(file);
   out.KeepRepeatedBlocks();
+  out.GatherWrites();
   SetFile(app, host, "All");
   SetRoutine(app, host, "");
 
@@ -267,7 +268,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     complete = true;
   }();
 
-  const bool write_failed = out.Failed();
+  const bool write_failed = !out.Flush();
   const int close_error = CloseStaged(staged);
   if (write_failed || close_error != 0) {
     DiscardStaged(staged);

@@ -7,15 +7,37 @@
 
 namespace tlx {
 
+void ReportOutput::GatherWrites() {
+  gather_ = true;
+  gathered_.reserve(kWriteRoom);
+}
+
 void ReportOutput::Write(std::string_view text) {
   if (!file_ || error_ != 0 || text.empty()) return;
+  if (gather_ && text.size() < kGatherBelow) {
+    if (gathered_.size() + text.size() > kWriteRoom && !DrainGathered()) return;
+    gathered_ += text;
+  } else {
+    if (!DrainGathered() || !WriteThrough(text)) return;
+  }
+  written_ += static_cast<std::int64_t>(text.size());
+}
+
+bool ReportOutput::DrainGathered() {
+  if (gathered_.empty()) return error_ == 0;
+  const bool written = WriteThrough(gathered_);
+  gathered_.clear();  // its room stays for the next piece
+  return written;
+}
+
+bool ReportOutput::WriteThrough(std::string_view text) {
   errno = 0;
   // The report is written by one thread: the stream needs no lock.
   if (fwrite_unlocked(text.data(), 1, text.size(), file_) != text.size()) {
     error_ = errno != 0 ? errno : EIO;
-    return;
+    return false;
   }
-  written_ += static_cast<std::int64_t>(text.size());
+  return true;
 }
 
 void ReportOutput::Print(std::string_view text) {
@@ -25,6 +47,7 @@ void ReportOutput::Print(std::string_view text) {
 
 bool ReportOutput::Flush() {
   if (!file_ || error_ != 0) return error_ == 0;
+  if (!DrainGathered()) return false;
   errno = 0;
   if (std::fflush(file_) != 0) error_ = errno != 0 ? errno : EIO;
   return error_ == 0;

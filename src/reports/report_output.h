@@ -34,6 +34,14 @@ class ReportOutput {
   void Print(std::string_view text);
   // Pushes buffered bytes to the file; false when that failed.
   bool Flush();
+  // Gathers the many small writes of a report (a title, a line end: those
+  // under kGatherBelow) into pieces of up to kWriteRoom before they go to
+  // the file, which then holds them only after Flush; larger texts go to
+  // the file as they are, after what was gathered. The composer asks for
+  // it; sections tested on their own write straight through.
+  static constexpr std::size_t kGatherBelow = 4096;
+  static constexpr std::size_t kWriteRoom = 1 << 20;
+  void GatherWrites();
 
   bool Failed() const { return error_ != 0; }
   int Error() const { return error_; }  // the errno of the first failure
@@ -65,7 +73,13 @@ class ReportOutput {
  private:
   void Keep(std::string&& text);
 
+  // Both false when the write failed.
+  bool WriteThrough(std::string_view text);
+  bool DrainGathered();
+
   std::FILE* file_;
+  bool gather_ = false;
+  std::string gathered_;  // written, not yet handed to the file
   int error_ = 0;
   std::int64_t written_ = 0;
   ItemNameMemo names_;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -22,6 +23,7 @@
 #include "ui/decision_dialog.h"
 #include "ui/generate_dialog.h"
 #include "ui/main_window.h"
+#include "ui/report_viewer.h"
 #include "ui/qt_text.h"
 #include "ui/status_window.h"
 #include "ui/twips.h"
@@ -246,11 +248,7 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
 
   QFont font(ToQString(font_name));
   font.setPointSizeF(font_size > 0 ? font_size : 9);
-  // Fonts are matched by the font system: the family itself, or a
-  // fixed-pitch stand-in for it, prints a monospaced report as well.
-  const QFontInfo matched(font);
-  m.FontAvailable = !font_name.empty() &&
-                    (QFontDatabase::hasFamily(font.family()) || matched.fixedPitch());
+  m.FontAvailable = !font_name.empty() && PrinterHasFont(font);
   const QFontMetricsF metrics(font, printer.get());
   const double dpi_x = printer->logicalDpiX(), dpi_y = printer->logicalDpiY();
   if (dpi_x > 0 && dpi_y > 0) {
@@ -260,6 +258,51 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
   return m;
 }
 
+// ---- The report viewer ----
+
+bool PrinterHasFont(const QFont& font) {
+  // Fonts are matched by the font system: the family itself, or a
+  // fixed-pitch stand-in for it.
+  return QFontDatabase::hasFamily(font.family()) || QFontInfo(font).fixedPitch();
+}
+
+QtHost::~QtHost() { delete viewer_.data(); }
+
+ReportViewer* QtHost::reportViewer() const { return viewer_.data(); }
+
+void QtHost::closeReportViewer() {
+  if (viewer_ != nullptr) viewer_->close();
+}
+
+bool QtHost::ShowReport(const std::string& path, bool modal) {
+  if (app_ == nullptr) return false;
+  if (viewer_ != nullptr && viewer_->busy()) return false;
+  const bool created = viewer_ == nullptr;
+  if (created) {
+    viewer_ = new ReportViewer(*app_, *this, main_window_);
+    viewer_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
+  if (viewer_->windowModality() != modality) {
+    // Modality counts from the moment a window is shown.
+    viewer_->hide();
+    viewer_->setWindowModality(modality);
+  }
+  viewer_->show();
+  viewer_->raise();
+  viewer_->activateWindow();
+  const QPointer<ReportViewer> viewer = viewer_;
+  const bool loaded = viewer->loadFile(path);
+  // A new viewer that could not load its file goes again.
+  if (!loaded && created && viewer != nullptr) viewer->close();
+  if (loaded && modal && viewer != nullptr && viewer->isVisible()) {
+    QEventLoop wait;
+    QObject::connect(viewer, &QObject::destroyed, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  return loaded;
+}
+
 void QtHost::Wait(int ms) {
   QCoreApplication::processEvents();
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -267,7 +310,6 @@ void QtHost::Wait(int ms) {
 }
 
 QtHost::QtHost() = default;
-QtHost::~QtHost() = default;
 
 GenerateChoice QtHost::AskGenerate(App& app, GenerateForm& form) {
   if (generate_dialog_ == nullptr) generate_dialog_ = std::make_unique<GenerateDialog>(app, *this);

@@ -8,6 +8,7 @@
 // answered with a button. Texts cross the boundary through qt_text.h.
 #pragma once
 
+#include <QPointer>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -18,13 +19,16 @@
 
 #include "app/host.h"
 
+class QFont;
 class QWidget;
 
 namespace tlx {
 
 class GenerateDialog;
 class MainWindow;
+class ReportViewer;
 class StatusWindow;
+struct App;
 
 class QtHost : public Host {
  public:
@@ -84,9 +88,32 @@ class QtHost : public Host {
   std::array<std::string, 5> status_texts_;  // indexed by StatusField
   std::string help_file_;
 
+  // The report viewer.
+ public:
+  // The process state the viewer works with; without it there is no viewer.
+  void attachApp(App* app) { app_ = app; }
+  // Opens the viewer (one for the program, a window of the main window's
+  // while there is one) or brings it forward, and loads path into it; modal
+  // waits until the viewer is closed, the other windows of the program
+  // unusable meanwhile. False without an App, or when a viewer that is busy
+  // loading or printing cannot take the file.
+  bool ShowReport(const std::string& path, bool modal) override;
+  ReportViewer* reportViewer() const;
+  // Closes the viewer, which stores its place and font in the options (the
+  // program closes it before it writes them on exit).
+  void closeReportViewer();
+
+ private:
+  App* app_ = nullptr;
+  QPointer<ReportViewer> viewer_;
   std::unique_ptr<GenerateDialog> generate_dialog_;
   std::chrono::steady_clock::time_point last_events_{};  // when Pause last let events run
   bool busy_pointer_ = false;
 };
+
+// True when text in font can be printed as the viewer and the page geometry
+// need it: the family itself is installed, or the font system stands in for
+// it with a fixed-pitch font (a monospaced report prints as well).
+bool PrinterHasFont(const QFont& font);
 
 }  // namespace tlx
