@@ -181,6 +181,10 @@ class Host {
   virtual void ShowMainWindow(MainWindowShow how) {}
   // The busy pointer while a run works; the normal pointer again after.
   virtual void SetBusyPointer(bool busy) {}
+  // Holds the caller about ms milliseconds while the windows' events run:
+  // the wait of a run that is held (idled, or its dialog minimized), where
+  // Pause is the yield of a pass that is working. By default a Pause.
+  virtual void Wait(int ms) { Pause(ms); }
 
   // --- The Batch Process dialog ---
 

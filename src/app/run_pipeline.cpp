@@ -178,7 +178,7 @@ void GenerateLoop(App& app, Host& host, Project& project, const NameTables& tabl
       // The program waits in the task bar with the main window until the
       // dialog is restored.
       host.ShowMainWindow(MainWindowShow::Minimized);
-      while (host.GenerateMinimized()) host.Pause(100);
+      while (host.GenerateMinimized()) host.Wait(100);
       host.ShowMainWindow(MainWindowShow::Hidden);
       continue;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/options.h"
 #include "app/scripted_host.h"
@@ -338,6 +339,147 @@ TEST_F(RunPipelineTest, NewProjectDirectoriesThatWouldHarmTheSourcesAreRefused) 
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(host.notices,
             std::vector<std::string>{"Rewriting project in " + work + " would overwrite original source files."});
+}
+
+// --- The interactive run: the Generate dialog until Done ---------------
+
+class InteractiveRunTest : public RunPipelineTest {
+ protected:
+  void SetUp() override {
+    RunPipelineTest::SetUp();
+    LoadSample();
+    app.options.LoadViewer = 1;
+  }
+};
+
+TEST_F(InteractiveRunTest, DoneAtOnceWritesNothingAndBringsTheMainWindowBack) {
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  ASSERT_EQ(host.generate_forms.size(), 1u);
+  const GenerateForm& form = host.generate_forms[0];
+  EXPECT_EQ(form.Page, 0);
+  EXPECT_EQ(form.PageText[0], dir.path() + "/report/Sample.txt");
+  EXPECT_EQ(form.PageText[1], dir.path() + "/new/Sample.vbp");
+  EXPECT_EQ(form.ExePath, dir.path() + "/exe/" + fs::path(project.ExePath[2]).filename().string());
+  EXPECT_EQ(form.TargetVersion, 6);
+  EXPECT_EQ(form.Info.rfind("Trimlex Pro has completed its analysis (elapsed time = ", 0), 0u) << form.Info;
+  EXPECT_EQ(form.Info.back(), '.');
+  EXPECT_EQ(host.generate_closes, 1);
+  EXPECT_EQ(host.main_window_shows, (std::vector<MainWindowShow>{MainWindowShow::Hidden, MainWindowShow::Normal}));
+  ASSERT_FALSE(host.busy_pointers.empty());
+  EXPECT_FALSE(host.busy_pointers.back());
+  EXPECT_FALSE(app.status.Visible);
+  EXPECT_FALSE(fs::exists(dir.path() + "/report"));
+  EXPECT_FALSE(fs::exists(dir.path() + "/new"));
+  EXPECT_TRUE(host.shown_reports.empty());
+}
+
+// Each action takes its paths from the form as the person left it, the
+// form is kept from round to round, and the dialog comes back until Done.
+TEST_F(InteractiveRunTest, AReportThenTheCopyThenDone) {
+  const std::string report = dir.path() + "/mine/Report.txt";
+  const std::string copy = dir.path() + "/copy/Sample.vbp";
+  host.generate_answers.push_back({GenerateChoice::Reports, [&](GenerateForm& f) { f.PageText[0] = report; }});
+  host.generate_answers.push_back({GenerateChoice::Code, [&](GenerateForm& f) {
+                                     f.Page = 1;
+                                     f.PageText[1] = copy;
+                                     f.TargetVersion = 5;
+                                   }});
+  fs::create_directories(dir.path() + "/mine");
+  fs::create_directories(dir.path() + "/copy");
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  ASSERT_EQ(host.generate_forms.size(), 3u);
+  EXPECT_EQ(host.generate_forms[1].PageText[0], report);
+  EXPECT_EQ(host.generate_forms[2].PageText[1], copy);
+  EXPECT_EQ(host.generate_forms[2].Page, 1);
+  EXPECT_TRUE(FileExists(report));
+  EXPECT_EQ(host.shown_reports, (std::vector<std::pair<std::string, bool>>{{report, true}}));
+  EXPECT_TRUE(FileExists(copy));
+  EXPECT_TRUE(FileExists(dir.path() + "/copy/modUtil.bas"));
+  EXPECT_FALSE(FileExists(dir.path() + "/report/Sample.txt"));
+  EXPECT_EQ(host.generate_closes, 1);
+  // The run's NewProject directory option is put back at its end.
+  EXPECT_EQ(app.options.Dirs[DirNewProject], dir.path() + "/new/");
+
+  // Without LoadViewer the report is only written.
+  app.options.LoadViewer = 0;
+  host.shown_reports.clear();
+  fs::create_directories(dir.path() + "/report");
+  host.generate_answers.push_back({GenerateChoice::Reports, {}});
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  EXPECT_TRUE(FileExists(dir.path() + "/report/Sample.txt"));
+  EXPECT_TRUE(host.shown_reports.empty());
+}
+
+// A step that fails says why and the dialog comes back; nothing of the
+// project is touched.
+TEST_F(InteractiveRunTest, AFailingStepLeavesTheDialogOpen) {
+  const std::string form_file = work + "/frmMain.frm";
+  const std::string before = test::ReadFile(form_file);
+  host.generate_answers.push_back({GenerateChoice::Reports, [&](GenerateForm& f) { f.PageText[0] = form_file; }});
+  host.generate_answers.push_back({GenerateChoice::Code, [&](GenerateForm& f) { f.PageText[1] = work + "/Sample.vbp"; }});
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  EXPECT_EQ(host.generate_forms.size(), 3u);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].Text, "The report would replace " + form_file + ", a file of the project: " + form_file +
+                                       " was not written.");
+  EXPECT_EQ(host.messages[0].Title, "Whoops!");
+  EXPECT_EQ(host.messages[1].Text, "Rewriting project in " + work +
+                                       " would overwrite original source files.\r\n\r\nPlease specify a different "
+                                       "directory.");
+  EXPECT_EQ(test::ReadFile(form_file), before);
+  EXPECT_TRUE(host.shown_reports.empty());
+}
+
+// An abort stops only the step it interrupted: the dialog comes back with a
+// clear AbortFlag. An abort chosen in the error trap unloads the dialog and
+// ends the run.
+TEST_F(InteractiveRunTest, AnAbortEndsTheStepOrTheRun) {
+  struct AbortingHost : ScriptedHost {
+    App* app = nullptr;
+    std::vector<bool> abort_flag_when_asked;
+    void SetStatus(StatusField field, const std::string& text) override {
+      ScriptedHost::SetStatus(field, text);
+      if (field == StatusField::Action && text == "Rewriting Code") app->AbortFlag = true;
+    }
+    GenerateChoice AskGenerate(App& a, GenerateForm& form) override {
+      abort_flag_when_asked.push_back(a.AbortFlag);
+      return ScriptedHost::AskGenerate(a, form);
+    }
+  } aborting;
+  aborting.app = &app;
+  aborting.generate_answers.push_back({GenerateChoice::Code, {}});
+  EXPECT_TRUE(ProcessProject(app, aborting, project, tables));
+  EXPECT_EQ(aborting.abort_flag_when_asked, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(FileExists(dir.path() + "/new/Sample.vbp"));
+
+  struct FailingHost : ScriptedHost {
+    GenerateChoice AskGenerate(App& a, GenerateForm& form) override {
+      ScriptedHost::AskGenerate(a, form);
+      throw RunTimeError(5, "Invalid procedure call");
+    }
+  } failing;
+  failing.message_answers = {MsgResult::Abort};
+  EXPECT_FALSE(ProcessProject(app, failing, project, tables));
+  EXPECT_EQ(failing.generate_forms.size(), 1u);
+  EXPECT_EQ(failing.generate_closes, 1);
+  ASSERT_EQ(failing.messages.size(), 1u);
+  EXPECT_NE(failing.messages[0].Text.find("BoogaBoogaBooga"), std::string::npos) << failing.messages[0].Text;
+  EXPECT_EQ(failing.main_window_shows.back(), MainWindowShow::Normal);
+  EXPECT_FALSE(app.status.Visible);
+}
+
+// A minimized dialog waits with the main window minimized beside it until
+// it is restored, then shows again as it was.
+TEST_F(InteractiveRunTest, AMinimizedDialogWaitsUntilRestored) {
+  host.generate_answers.push_back({GenerateChoice::Minimized, [](GenerateForm& f) { f.Page = 1; }});
+  host.generate_minimized_polls = 3;
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  ASSERT_EQ(host.generate_forms.size(), 2u);
+  EXPECT_EQ(host.generate_forms[1].Page, 1);
+  EXPECT_EQ(host.main_window_shows, (std::vector<MainWindowShow>{MainWindowShow::Hidden, MainWindowShow::Minimized,
+                                                                 MainWindowShow::Hidden, MainWindowShow::Normal}));
+  EXPECT_EQ(std::count(host.pauses.begin(), host.pauses.end(), 100), 3);
+  EXPECT_EQ(host.generate_minimized_polls, 0);
 }
 
 }  // namespace

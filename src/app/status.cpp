@@ -356,8 +356,8 @@ void ToggleIdle(App& app, Host& host) {
   Put(app, host, StatusField::Complete, "Idle");
   host.SetStatus(StatusField::AComplete, s.AComplete);
   // The run is held here; the window's events (Resume, Cancel, the timer)
-  // keep running inside Pause.
-  while (s.Idle) host.Pause(10);
+  // keep running while it waits.
+  while (s.Idle) host.Wait(10);
 }
 
 void ResumeFromIdle(App& app, Host& host) {

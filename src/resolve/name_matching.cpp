@@ -328,7 +328,10 @@ bool SortNameTables(App& app, Host& host, Project& project, NameTables& tables) 
   SetFile(app, host, "Controls");
   tables.SortedControls = SortTable(progress, tables.ControlTable);
 
+  // Each table is sorted in one piece; the window has its events between
+  // them (an abort is seen when the sorting is done).
   auto sort_and_match = [&](const char* caption, auto& table, std::vector<std::int32_t>& sorted) {
+    if (app.options.Yield) host.Pause(10);
     SetFile(app, host, caption);
     sorted = SortTable(progress, table);
     SetAction(app, host, "Finding Matched Names");

@@ -161,6 +161,8 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   layout->addWidget(lblInfo_);
   layout->addLayout(body, 1);
   txtField0_->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+  for (QPushButton* browse : {cmdBrowse0_, cmdBrowseExe_})
+    browse->setFixedWidth(fontMetrics().horizontalAdvance(browse->text()) + fontMetrics().averageCharWidth() * 4);
 
   connect(tabs_, &QTabBar::currentChanged, this, &GenerateDialog::showPage);
   connect(txtField0_, &QLineEdit::textChanged, this, &GenerateDialog::field0Changed);

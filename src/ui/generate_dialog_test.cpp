@@ -19,6 +19,7 @@
 #include "app/scripted_host.h"
 #include "app/vocabulary.h"
 #include "ui/generate_dialog.h"
+#include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
 
@@ -342,6 +343,37 @@ class GenerateDialogTest : public QObject {
     QCOMPARE(qt_host.AskGenerate(app, form), GenerateChoice::Done);
     qt_host.CloseGenerate();
     QVERIFY(qt_host.generateDialog() == nullptr);
+  }
+
+  // During a run the host hides the main window and brings it back, shows
+  // the busy pointer once however often it is asked, lets events run when
+  // a pass yields, and runs them while a held run waits.
+  void theHostDuringARun() {
+    tlx::QtHost qt_host;
+    tlx::MainWindow window(app, qt_host);
+    window.show();
+    qt_host.ShowMainWindow(tlx::MainWindowShow::Hidden);
+    QVERIFY(!window.isVisible());
+    qt_host.ShowMainWindow(tlx::MainWindowShow::Minimized);
+    QVERIFY(window.isVisible() && window.isMinimized());
+    qt_host.ShowMainWindow(tlx::MainWindowShow::Normal);
+    QVERIFY(window.isVisible() && !window.isMinimized());
+
+    qt_host.SetBusyPointer(true);
+    qt_host.SetBusyPointer(true);
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    qt_host.SetBusyPointer(false);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    qt_host.Pause(10);
+    QVERIFY(ran);
+    ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    qt_host.Wait(1);
+    QVERIFY(ran);
   }
 };
 

@@ -157,9 +157,18 @@ void QtHost::SetStatus(StatusField field, const std::string& text) {
   if (status_window_ != nullptr) status_window_->fieldChanged(field, text);
 }
 
+// A pass yields between items, up to a few hundred thousand times in the
+// analysis of a large project: sleeping each time would make the run hours
+// long, and letting events run each time costs more than the items. So the
+// pass never sleeps here, and events run when kYieldInterval has passed
+// since they last ran, which keeps a click on Cancel waiting no longer than
+// that past the pass's next yield.
 void QtHost::Pause(int ms) {
+  constexpr auto kYieldInterval = std::chrono::milliseconds(20);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_events_ < kYieldInterval) return;
   QCoreApplication::processEvents();
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  last_events_ = std::chrono::steady_clock::now();
 }
 
 void QtHost::SetProjectList(const std::vector<std::string>& lines) {
@@ -332,6 +341,12 @@ bool QtHost::ShowReport(const std::string& path, bool modal) {
     wait.exec();
   }
   return loaded;
+}
+
+void QtHost::Wait(int ms) {
+  QCoreApplication::processEvents();
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  last_events_ = std::chrono::steady_clock::now();
 }
 
 QtHost::QtHost() = default;

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,8 @@ class QtHost : public Host {
   void ShowMainWindow(MainWindowShow how) override;
   // The busy pointer over every window of the program.
   void SetBusyPointer(bool busy) override;
+  // Events run, then the caller sleeps ms milliseconds.
+  void Wait(int ms) override;
 
  private:
   QWidget* dialogParent() const;
@@ -105,6 +108,7 @@ class QtHost : public Host {
   App* app_ = nullptr;
   QPointer<ReportViewer> viewer_;
   std::unique_ptr<GenerateDialog> generate_dialog_;
+  std::chrono::steady_clock::time_point last_events_{};  // when Pause last let events run
   bool busy_pointer_ = false;
 
   // --- The file chooser's own window ---
