@@ -656,8 +656,18 @@ class DetailWriter {
     for (const Entry& e : entries) longest = std::max(longest, e.Text().size());
     const std::size_t w = longest + 1;
     const std::size_t per_line = std::max<std::size_t>(1, static_cast<std::size_t>(UsableWidth(o_)) / w);
+    // A line of entries is filled with blanks for all it can hold when it
+    // opens; each entry is copied into its slot (every entry is shorter
+    // than w), and the line is cut after its last entry when it ends.
     std::size_t on_line = 0;
+    std::size_t slots_at = 0;  // where the open line's first slot starts in text_
+    std::size_t last_end = 0;  // where its last entry ends
+    bool slotted = false;      // the open line is one of slots
     auto end_line = [&] {
+      if (slotted) {
+        text_.resize(last_end);
+        slotted = false;
+      }
       EndLine();
       on_line = 0;
     };
@@ -721,8 +731,14 @@ class DetailWriter {
         OpenLine();
         text_ += o_.MarginText;
         text_ += indent_;
+        slots_at = text_.size();
+        text_.append(per_line * w, ' ');
+        slotted = true;
       }
-      AppendLeftAligned(text_, e.Text(), w);
+      const std::string_view name = e.Text();
+      const std::size_t slot = slots_at + on_line * w;
+      name.copy(text_.data() + slot, name.size());
+      last_end = slot + name.size();
       if (++on_line == per_line) end_line();
     }
     end_line();
