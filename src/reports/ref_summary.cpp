@@ -638,7 +638,8 @@ class DetailWriter {
     if (entries.empty()) return;
     any_list_ = true;
     std::string& title = title_text_;
-    title = FormatThousands(static_cast<std::int64_t>(entries.size()));
+    title.clear();
+    AppendThousands(title, static_cast<std::int64_t>(entries.size()));
     title += ' ';
     if (counted_words) title += referenced ? "Referenced " : "Unreferenced ";
     title += ScopeWords(app_, project_, is_project_, kind, scope, group.row);
