@@ -360,7 +360,9 @@ TEST_F(ReportSectionsTest, RepeatedCrossReferencesMatchTheSectionsWrittenAlone) 
       sections.push_back(XRefItemSection(app, host, project, tables, module, p, none));
     }
     for (const std::string& section : sections) {
-      if (!section.empty()) EXPECT_NE(report.find(section), std::string::npos) << "Compact " << compact << "\n" << section;
+      if (!section.empty()) {
+        EXPECT_NE(report.find(section), std::string::npos) << "Compact " << compact << "\n" << section;
+      }
     }
   }
 }
