@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(googletest libgtest-dev libbenchmark-dev)
+  # poppler-utils: pdftotext reads the viewer's printed pages back.
+  packages+=(googletest libgtest-dev libbenchmark-dev poppler-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -113,8 +113,13 @@ FileRequest FileRequestFor(const App& app, int kind, int left, int top) {
 }
 
 std::string GetDirOrFile(App& app, Host& host, int kind, int left, int top) {
-  const FileRequest request = FileRequestFor(app, kind, left, top);
+  return GetDirOrFileProposing(app, host, kind, "", left, top);
+}
+
+std::string GetDirOrFileProposing(App& app, Host& host, int kind, const std::string& proposed, int left, int top) {
+  FileRequest request = FileRequestFor(app, kind, left, top);
   if (request.Kind < 0) return "";
+  if (!proposed.empty()) request.FileName = proposed;
   std::string chosen = host.ChooseFile(request);
   if (request.Directory && !chosen.empty()) chosen = AddBackslash(chosen);
   host.Pause(10);

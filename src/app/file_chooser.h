@@ -31,4 +31,10 @@ FileRequest FileRequestFor(const App& app, int kind, int left = -1, int top = -1
 // with a trailing "/". "" when cancelled or for a kind that does not exist.
 std::string GetDirOrFile(App& app, Host& host, int kind, int left = -1, int top = -1);
 
+// The same, proposing a file name of the caller's (the name part of a
+// field being edited) instead of the kind's own; an empty proposal keeps
+// the kind's.
+std::string GetDirOrFileProposing(App& app, Host& host, int kind, const std::string& proposed, int left = -1,
+                                  int top = -1);
+
 }  // namespace tlx

@@ -101,6 +101,18 @@ TEST(FileChooserTest, AsksTheHostAndEndsDirectoriesWithASeparator) {
   EXPECT_EQ(host.file_requests[1].Left, -1);
 }
 
+TEST(FileChooserTest, ACallerMayProposeTheFileName) {
+  App app;
+  ScriptedHost host;
+  host.file_answers = {"/data/out/Other.txt"};
+  EXPECT_EQ(GetDirOrFileProposing(app, host, 3, "Sample.txt"), "/data/out/Other.txt");
+  GetDirOrFileProposing(app, host, 0, "");
+  ASSERT_EQ(host.file_requests.size(), 2u);
+  EXPECT_EQ(host.file_requests[0].FileName, "Sample.txt");
+  EXPECT_EQ(host.file_requests[0].Title, "Specify New Report Directory & File");
+  EXPECT_EQ(host.file_requests[1].FileName, "*.mak;*.vbp");  // the kind's own
+}
+
 }  // namespace
 
 }  // namespace tlx

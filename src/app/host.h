@@ -86,6 +86,26 @@ struct UnreferencedAnswer {
   bool NoBeep = false;
 };
 
+// --- The Generate dialog and the main window during a run ---------------
+
+struct App;
+
+// What the Generate dialog shows and edits. The run keeps it from one round
+// of the dialog to the next, so the person finds the fields as they left them.
+struct GenerateForm {
+  int Page = 0;               // 0 "Generate Reports", 1 "Generate Code"
+  std::string PageText[2];    // field 0 of each page: the report path, the new project path
+  std::string ExePath;        // field 1: the new executable path
+  int TargetVersion = 6;      // 3 VB3, 4 VB4 16-bit, 5 VB4 32-bit, 6 VB5
+  std::string Info;           // the line at the top: how long the analysis took
+};
+
+// The person's choice in the Generate dialog. Minimized: the dialog was
+// minimized and waits, minimized, to be restored.
+enum class GenerateChoice { Done, Reports, Code, Minimized };
+
+enum class MainWindowShow { Hidden, Normal, Minimized };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -130,6 +150,21 @@ class Host {
   // The default printer's page and the extents of text in a font (name and
   // size in points). A host without printing answers that there is none.
   virtual PrinterMetrics Printer(const std::string& font_name, double font_size) { return {}; }
+
+  // --- The Generate dialog and the main window during a run -------------
+
+  // Shows the Generate dialog with form until the person chooses; the dialog
+  // edits form and the options it shows. A host that cannot ask answers Done.
+  virtual GenerateChoice AskGenerate(App& app, GenerateForm& form) { return GenerateChoice::Done; }
+  // Whether the Generate dialog is still minimized (after Minimized).
+  virtual bool GenerateMinimized() { return false; }
+  // Unloads the Generate dialog.
+  virtual void CloseGenerate() {}
+  // Shows, hides or minimizes the main window: an interactive run hides it
+  // while it runs.
+  virtual void ShowMainWindow(MainWindowShow how) {}
+  // The busy pointer while a run works; the normal pointer again after.
+  virtual void SetBusyPointer(bool busy) {}
 };
 
 }  // namespace tlx

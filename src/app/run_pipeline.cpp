@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/error_trap.h"
 #include "app/file_utils.h"
+#include "app/generate_form.h"
 #include "app/status.h"
 #include "extract/declaration_reader.h"
 #include "extract/routine_reader.h"
@@ -109,11 +110,17 @@ void UnattendedReport(App& app, Host& host, const Project& project, const NameTa
 
 // False, having said so, when an output at path would replace a file of
 // the project.
-bool NotASourceFile(Host& host, const Project& project, const std::string& path, const char* what) {
+bool NotASourceFile(App& app, Host& host, const Project& project, const std::string& path, const char* what) {
   const std::string source = ProjectFileAt(project, path);
   if (source.empty()) return true;
-  host.Notice("The " + std::string(what) + " would replace " + source + ", a file of the project: " + path +
-              " was not written.");
+  const std::string text =
+      "The " + std::string(what) + " would replace " + source + ", a file of the project: " + path + " was not written.";
+  if (app.Unattended || app.options.NoStop) {
+    host.Notice(text);
+  } else {
+    Beep(app, host);
+    host.MessageBox(text, MsgIcon::Critical, MsgButtons::OK, "Whoops!");
+  }
   return false;
 }
 
@@ -121,7 +128,7 @@ void UnattendedSequence(App& app, Host& host, Project& project, const NameTables
                         const RunPlan& plan) {
   const int mode = app.options.BatchMode;
   if (mode & 1) {
-    if (NotASourceFile(host, project, plan.ReportPath, "report"))
+    if (NotASourceFile(app, host, project, plan.ReportPath, "report"))
       Timed(app, "Report", [&] { UnattendedReport(app, host, project, tables, plan); });
     else
       app.RunFailed = true;
@@ -130,7 +137,7 @@ void UnattendedSequence(App& app, Host& host, Project& project, const NameTables
   auto export_to = [&](const char* pass, const std::string& path, bool& written, auto write) {
     if (path.empty()) return;
     Timed(app, pass, [&] {
-      if (NotASourceFile(host, project, path, "export") && write(app, host, project, tables, path))
+      if (NotASourceFile(app, host, project, path, "export") && write(app, host, project, tables, path))
         written = true;
       else
         app.RunFailed = true;
@@ -148,8 +155,58 @@ void UnattendedSequence(App& app, Host& host, Project& project, const NameTables
   });
 }
 
+// The report step of an interactive run: the report at path, then, when
+// the options ask for it, the report in the viewer until the person closes it.
+void InteractiveReport(App& app, Host& host, const Project& project, const NameTables& tables,
+                       const std::string& path) {
+  if (!NotASourceFile(app, host, project, path, "report")) return;
+  if (!ComposeReport(app, host, project, tables, path, std::time(nullptr))) return;
+  if (app.options.LoadViewer) host.ShowReport(path, true);
+}
+
+// The Generate dialog, again and again until the person chooses Done. The
+// form keeps the fields between rounds (and across a Retry of the error
+// trap); every action starts with a clear AbortFlag, so an abort ends only
+// the step it interrupted.
+void GenerateLoop(App& app, Host& host, Project& project, const NameTables& tables, RunPlan& plan,
+                  GenerateForm& form) {
+  for (;;) {
+    host.SetBusyPointer(false);
+    const GenerateChoice choice = host.AskGenerate(app, form);
+    host.Pause(10);
+    if (choice == GenerateChoice::Minimized) {
+      // The program waits in the task bar with the main window until the
+      // dialog is restored.
+      host.ShowMainWindow(MainWindowShow::Minimized);
+      while (host.GenerateMinimized()) host.Pause(100);
+      host.ShowMainWindow(MainWindowShow::Hidden);
+      continue;
+    }
+    if (choice == GenerateChoice::Done) {
+      host.CloseGenerate();
+      return;
+    }
+    host.SetBusyPointer(true);
+    if (choice == GenerateChoice::Reports) {
+      plan.ReportPath = form.PageText[0];
+      InteractiveReport(app, host, project, tables, plan.ReportPath);
+    } else {
+      plan.NewProjectPath = form.PageText[1];
+      plan.TargetVersion = form.TargetVersion;
+      plan.SettingsSet = form.TargetVersion < 5 ? 1 : 2;
+      plan.NewExePath = form.ExePath;
+      GenerateCode(app, host, project, tables, plan);
+    }
+    app.AbortFlag = false;
+  }
+}
+
 void EndOfRun(App& app, Host& host, const Project& project, const RunPlan& plan) {
-  if (!app.Unattended) CloseStatus(app, host);
+  if (!app.Unattended) {
+    CloseStatus(app, host);
+    host.SetBusyPointer(false);
+    host.ShowMainWindow(MainWindowShow::Normal);
+  }
   if (app.Unattended && app.options.DebugMode != 0 && app.command_line.KillAll) {
     DeleteIfExists(plan.ReportPath);
     DeleteIfExists(plan.NewExePath);
@@ -175,6 +232,7 @@ void CountVerdicts(std::vector<std::string>& lines, const char* kind, const std:
 }  // namespace
 
 bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables) {
+  host.SetBusyPointer(true);
   host.Pause(10);
   app.CurrentProjectFile = project.Spec.Path;
   app.CurrentProjectName = project.Spec.FileName;
@@ -276,6 +334,8 @@ bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
       host.MessageBox(text, MsgIcon::Critical, MsgButtons::OK, "Whoops!");
     return false;
   }
+  // The main window steps aside while the run has its own windows.
+  if (!app.Unattended) host.ShowMainWindow(MainWindowShow::Hidden);
   host.Pause(10);
   StartRunFigures(app, SecondsSinceMidnight());
   SelectAnalysisMode(app.options, project);
@@ -300,6 +360,16 @@ bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
       ListLine(app, host, "Batch list too long for listbox; cleared", 1);
     }
   });
+  if (analysed && !app.Unattended && result == StepResult::Done) {
+    GenerateForm form;
+    form.PageText[0] = plan.ReportPath;
+    form.PageText[1] = plan.NewProjectPath;
+    form.ExePath = plan.NewExePath;
+    form.TargetVersion = plan.TargetVersion;
+    form.Info = GenerateInfoText(ElapsedText(app.status.RunStart, SecondsSinceMidnight(), true));
+    result = RunStep(app, host, "BoogaBoogaBooga", [&] { GenerateLoop(app, host, project, tables, plan, form); });
+    if (result == StepResult::Aborted) host.CloseGenerate();
+  }
   if (!app.Unattended) app.options.Dirs[DirNewProject] = new_project_dir;
   EndOfRun(app, host, project, plan);
   if (app.Unattended && app.command_line.Timings) PrintPassSeconds(app);

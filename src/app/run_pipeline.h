@@ -8,6 +8,13 @@
 // works out the output paths (report, new project, new executable) and the
 // VB version the new project is generated for, and then, in an unattended
 // run, follows the BatchMode bits: bit 1 the report, bit 2 the new project.
+// An interactive run hides the main window while it runs and, after the
+// analysis, shows the Generate dialog (app/generate_form.h) until the
+// person chooses Done: a report (shown in the viewer when LoadViewer is
+// set) or the optimised copy, as often as asked, each with a clear
+// AbortFlag. A minimized dialog waits in the task bar with the main window
+// until it is restored. The end of the run closes the Status window and
+// shows the main window again.
 // The end of the run always happens, after a failed analysis too. Other
 // errors go to the error trap as "BoogaBoogaBooga"; in an unattended run an
 // out-of-memory error instead clears the main window's list and leaves the

@@ -53,4 +53,13 @@ std::string ScriptedHost::ChooseFile(const FileRequest& request) {
   return answer;
 }
 
+GenerateChoice ScriptedHost::AskGenerate(App& app, GenerateForm& form) {
+  generate_forms.push_back(form);
+  if (generate_answers.empty()) return GenerateChoice::Done;
+  GenerateAnswer answer = std::move(generate_answers.front());
+  generate_answers.pop_front();
+  if (answer.Edit) answer.Edit(form);
+  return answer.Choice;
+}
+
 }  // namespace tlx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,33 @@ class ScriptedHost : public Host {
   PrinterMetrics Printer(const std::string& font_name, double font_size) override {
     printer_fonts.emplace_back(font_name, font_size);
     return printer;
+  }
+
+  // --- The Generate dialog and the main window during a run -------------
+
+  // The answers of the Generate dialog, used in order: the choice, after
+  // Edit (when set) changed the form as the person would. With an empty
+  // queue the dialog answers Done.
+  struct GenerateAnswer {
+    GenerateChoice Choice = GenerateChoice::Done;
+    std::function<void(GenerateForm&)> Edit;
+  };
+  std::deque<GenerateAnswer> generate_answers;
+  int generate_minimized_polls = 0;        // GenerateMinimized answers true this many times
+  std::vector<GenerateForm> generate_forms;  // the form each time the dialog was shown
+  int generate_closes = 0;
+  std::vector<MainWindowShow> main_window_shows;
+  std::vector<bool> busy_pointers;
+  std::vector<std::pair<std::string, bool>> shown_reports;  // path, modal
+
+  GenerateChoice AskGenerate(App& app, GenerateForm& form) override;
+  bool GenerateMinimized() override { return generate_minimized_polls > 0 ? (--generate_minimized_polls, true) : false; }
+  void CloseGenerate() override { ++generate_closes; }
+  void ShowMainWindow(MainWindowShow how) override { main_window_shows.push_back(how); }
+  void SetBusyPointer(bool busy) override { busy_pointers.push_back(busy); }
+  bool ShowReport(const std::string& path, bool modal) override {
+    shown_reports.emplace_back(path, modal);
+    return true;
   }
 };
 

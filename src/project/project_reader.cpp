@@ -668,6 +668,12 @@ ProjectKeyMatch FindProjectKey(const std::string& key) {
   return found == table.end() ? ProjectKeyMatch{} : found->second;
 }
 
+std::string ProjectKeyName(int key) {
+  if (key == kKeyOtherSpecs) return "OtherSpecs";
+  if (key < 1 || key > kKeyLast) return "";
+  return kProjectKeys[key];
+}
+
 void SplitPath(FileSpec& spec) {
   spec.Dir.clear();
   spec.BaseName.clear();

@@ -116,6 +116,11 @@ struct ProjectKeyMatch {
 };
 ProjectKeyMatch FindProjectKey(const std::string& key);
 
+// The name of a ProjectKeys number: the key as written in project files for
+// 1 to 62, "OtherSpecs" for 63 (the lines of keys the reader does not know),
+// "" for any other number.
+std::string ProjectKeyName(int key);
+
 // The order in which the exchange sort leaves items whose keys, taken in
 // their current order, have the ranks given (equal ranks are equal keys):
 // result[k] is the current index of the item that ends at position k. Runs

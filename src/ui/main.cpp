@@ -29,13 +29,17 @@ int RunUnattended(tlx::App& app) {
 int RunInteractive(tlx::App& app, int argc, char** argv) {
   QApplication qapp(argc, argv);
   tlx::QtHost host;
+  host.attachApp(&app);
   tlx::InstanceLock lock;
   if (!tlx::StartUp(app, host, lock)) return app.ExitStatus;
   if (app.HelpAvailable) host.setHelpFile(app.HelpDir + "TRIMLX.HLP");
   tlx::MainWindow window(app, host);
   tlx::StatusWindow status_window(app, host);
   host.attachMainWindow(&window);
-  window.setOnClose([&app, &host] { tlx::ExitProgram(app, host); });
+  window.setOnClose([&app, &host] {
+    host.closeReportViewer();
+    tlx::ExitProgram(app, host);
+  });
   window.show();
   app.InsideVBIDE = tlx::InsideIDECheck(app, host, "", false);
   tlx::NewVersionHelp(app, host);

@@ -1,7 +1,14 @@
 // Tests of the main window, the Qt host, the text boundary and the twips
 // conversion. Run with QT_QPA_PLATFORM=offscreen.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinter>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -11,11 +18,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "app/recent_files.h"
+#include "app/vocabulary.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
@@ -66,6 +77,90 @@ QRect PixelsOf(const TwipsRect& twips) {
 // The window's place before the stored place is applied, in the rule's table.
 constexpr TwipsRect kCurrentPlace{1500, 3000, 6000, 4500};
 
+// A Qt host that records what it was asked to show instead of showing it.
+class RecordingHost : public tlx::QtHost {
+ public:
+  std::vector<std::string> reports;
+  std::vector<int> help_topics;
+  bool ShowReport(const std::string& path, bool) override {
+    reports.push_back(path);
+    return true;
+  }
+  void ShowHelp(const std::string&, int topic) override { help_topics.push_back(topic); }
+};
+
+// A small VB5 project in a temporary directory: a form and a module.
+struct ProjectDir {
+  QTemporaryDir temp;
+  std::string path(const QString& name) const { return tlx::FromQString(QDir(temp.path()).filePath(name)); }
+  void write(const QString& name, const QByteArray& bytes) const {
+    QFile file(QDir(temp.path()).filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  ProjectDir() {
+    write("Proj.vbp", "Type=Exe\r\nForm=Form1.frm\r\nModule=Mod1; Mod1.bas\r\nName=\"Proj\"\r\n");
+    write("Form1.frm", "VERSION 5.00\r\nBegin VB.Form Form1\r\nEnd\r\nAttribute VB_Name = \"Form1\"\r\n"
+                       "Private Sub Form_Load()\r\n  Mod1.Hello\r\nEnd Sub\r\n");
+    write("Mod1.bas", "Attribute VB_Name = \"Mod1\"\r\nPublic Sub Hello()\r\n  ' say it\r\n\r\nEnd Sub\r\n");
+  }
+};
+
+// An App as start-up leaves it for the window.
+void PrepareApp(tlx::App& app) {
+  tlx::FillVocabulary(app.vocabulary);
+  app.options.Yield = 0;
+  app.options.ErrorBeep = 0;
+  app.options.GeneralShowPaths = 0;
+}
+
+// The main window, shown, and the project of a ProjectDir beside it.
+struct ShownWindow {
+  ProjectDir dir;
+  tlx::App app;
+  tlx::QtHost host;
+  std::unique_ptr<tlx::MainWindow> window;
+
+  bool show() {
+    PrepareApp(app);
+    window = std::make_unique<tlx::MainWindow>(app, host);
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
+  }
+  bool open() { return show() && window->openProject(dir.path("Proj.vbp")); }
+};
+
+QStringList ShownLines(QListWidget* list) {
+  QStringList lines;
+  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+  return lines;
+}
+
+void DropOn(QWidget* target, const QString& path) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+
+// Answers the next file dialog with a name typed into its name field, or
+// cancels it when name is null.
+void AnswerFileDialog(const QString& name, QString* title = nullptr) {
+  OnNextDialog<QFileDialog>([name, title](QFileDialog* dialog) {
+    if (title != nullptr) *title = dialog->windowTitle();
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (name.isNull() || field == nullptr) {
+      dialog->reject();
+      return;
+    }
+    field->setText(name);
+    QMetaObject::invokeMethod(dialog, "accept");
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
 bool PrimaryScreenAt96Dpi() {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr && screen->logicalDotsPerInchX() == 96 && screen->logicalDotsPerInchY() == 96;
@@ -96,6 +191,26 @@ class MainWindowTest : public QObject {
   void listBoxFont();
   void closeStoresPlaceThenCallsBack_data();
   void closeStoresPlaceThenCallsBack();
+
+  // Menus, buttons and commands.
+  void menuItems_data();
+  void menuItems();
+  void hintUntilAProjectIsShown();
+  void openProjectFillsListAndMenus();
+  void openFromMenuWithKeys();
+  void droppedFiles_data();
+  void droppedFiles();
+  void recentFiles();
+  void missingRecentFile();
+  void popupMenuOnRightRelease();
+  void blocksComeAndGo();
+  void showPathsRebuilds();
+  void dumps();
+  void printsPages();
+  void optionsLoadAndSave();
+  void analyzeWithoutProjectAsksFirst();
+  void helpButtonAndF1();
+  void minimumSizeAndTabStops();
 
   // Qt host.
   void hostFillsProjectList();
@@ -312,6 +427,457 @@ void MainWindowTest::closeStoresPlaceThenCallsBack() {
   WindowRect expected = stores ? WindowRect{place.Left, place.Top, place.Width, place.Height, 2} : before;
   QCOMPARE(app.options.Windows[tlx::WinMain], expected);
   QCOMPARE(seen_by_callback, expected);
+}
+
+void MainWindowTest::menuItems_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("shortcut");
+  QTest::addColumn<bool>("enabled");
+
+  const struct {
+    const char *name, *caption, *shortcut;
+    bool enabled;
+  } items[] = {
+      {"mnuFileOpen", "&Open VB Project", "Ctrl+O", true},
+      {"mnuFileOpenReport", "Open TLX &Report", "Ctrl+T", true},
+      {"mnuFileExit", "&Exit", "", true},
+      {"mnuBatchProject", "&Analyze", "", false},
+      {"mnuBatchDirectory", "Analyze All In &Directory...", "", true},
+      {"mnuBatchList", "Analyze All In &List File...", "", true},
+      {"mnuOptGeneral", "&General Options...", "Ctrl+G", false},
+      {"mnuOptCode", "&Code Options...", "Ctrl+C", false},
+      {"mnuOptUnref", "&Unref Item Handling...", "Ctrl+H", false},
+      {"mnuOptReport", "&Report Options...", "Ctrl+R", false},
+      {"mnuOptItems", "&Item Reporting...", "Ctrl+I", false},
+      {"mnuOptXRef", "&XRef Reporting...", "Ctrl+X", false},
+      {"mnuOptDirs", "&Default Directories...", "Ctrl+D", false},
+      {"mnuOptLoad", "&Load Options...", "Ctrl+L", true},
+      {"mnuOptSaveAs", "Save Options &As...", "Ctrl+S", true},
+      {"mnuVB3", "Run VB&3", "F3", false},
+      {"mnuVB4_16", "Run VB&4 16", "F4", false},
+      {"mnuVB4_32", "Run &VB4 32", "Ctrl+V", false},
+      {"mnuVB5", "Run VB&5", "F5", false},
+      {"mnuVBAsciiSave", "&ASCII Save", "", false},
+      {"mnuVBBinarySave", "&Binary Save", "", false},
+      {"mnuVBReservedWords", "Reserved &Words...", "Ctrl+W", true},
+      {"mnuHelpContents", "&Contents", "", false},
+      {"mnuHelpSearch", "&Search Help For...", "", false},
+      {"mnuHelpSupport", "&Technical Support", "", false},
+      {"mnuHelpUsing", "Using &Help", "", false},
+  };
+  for (const auto& item : items)
+    QTest::newRow(item.name) << item.name << item.caption << item.shortcut << item.enabled;
+}
+
+void MainWindowTest::menuItems() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(QString, shortcut);
+  QFETCH(bool, enabled);
+  tlx::App app;
+  tlx::QtHost host;
+  tlx::MainWindow window(app, host);
+  QAction* item = window.action(name.toLatin1().constData());
+  QVERIFY(item != nullptr);
+  QCOMPARE(item->text(), caption);
+  QCOMPARE(item->shortcut().toString(), shortcut);
+  QCOMPARE(item->isEnabled(), enabled);
+  // Items of later versions say so; the Analyze batch waits for a project.
+  const bool later = !enabled && name != "mnuBatchProject";
+  QCOMPARE(item->toolTip() == QString(tlx::kNotInThisVersion), later);
+}
+
+void MainWindowTest::hintUntilAProjectIsShown() {
+  ShownWindow shown;
+  QVERIFY(shown.show());
+  tlx::MainWindow& window = *shown.window;
+  ProjectDir& dir = shown.dir;
+  QVERIFY(window.hintFrame()->isVisible());
+  QCOMPARE(window.hintFrame()->frameShadow(), QFrame::Sunken);
+  auto* hint = window.hintFrame()->findChild<QLabel*>("lblHint");
+  QVERIFY(hint != nullptr && hint->isVisible());
+  QCOMPARE(hint->text(), QString("Open a VB project from the file menu."));
+  QVERIFY(!window.projectList()->isVisible());
+
+  QVERIFY(window.openProject(dir.path("Proj.vbp")));
+  QVERIFY(!window.hintFrame()->isVisible());
+  QVERIFY(window.projectList()->isVisible());
+}
+
+void MainWindowTest::openProjectFillsListAndMenus() {
+  ShownWindow opened;
+  QVERIFY(opened.open());
+  tlx::MainWindow& window = *opened.window;
+  tlx::App& app = opened.app;
+  ProjectDir& dir = opened.dir;
+
+  QCOMPARE(window.informationLabel()->text(), QString("Proj.vbp Project Information"));
+  QCOMPARE(app.options.Dirs[tlx::DirProject], dir.path("Proj.vbp").substr(0, dir.path("Proj.vbp").size() - 8));
+  const QStringList shown = ShownLines(window.projectList());
+  QCOMPARE(shown.size(), static_cast<int>(window.listLines().size()));
+  QCOMPARE(shown.front(), QString::fromUtf8(u8"§ Proj.vbp is a VB5 Exe project."));
+  QVERIFY(shown.contains(QString::fromUtf8(u8"§ File\tExt\tLines \tKB \tDate")));
+  QVERIFY(shown.contains(" >> Right click for more options <<"));
+  QCOMPARE(window.listTabStops().size(), std::size_t{5});
+
+  QCOMPARE(window.action("mnuBatchProject")->text(), QString("&Analyze Proj"));
+  QVERIFY(window.action("mnuBatchProject")->isEnabled());
+  QVERIFY(!window.action("mnuVBAsciiSave")->isVisible());  // VB5 files are never binary
+  QCOMPARE(app.options.RecentFiles[0], dir.path("Proj.vbp"));
+  QVERIFY(window.action("mnuRecent0")->isVisible());
+  QCOMPARE(window.action("mnuRecent0")->text(), QString("&1 Proj.vbp"));
+  QVERIFY(window.action("mnuRecentSeparator")->isVisible());
+
+  // A VB3 project shows the save items with the project's name.
+  dir.write("OLD.MAK", "UTIL.BAS\r\nProjWinSize=1,2,3,4\r\n");
+  dir.write("UTIL.BAS", "Sub A ()\r\nEnd Sub\r\n");
+  QVERIFY(window.openProject(dir.path("OLD.MAK")));
+  QVERIFY(window.action("mnuVBAsciiSave")->isVisible());
+  QCOMPARE(window.action("mnuVBAsciiSave")->text(), QString("&ASCII Save OLD"));
+  QCOMPARE(window.action("mnuVBBinarySave")->text(), QString("&Binary Save OLD"));
+  QCOMPARE(app.options.RecentFiles[1], dir.path("Proj.vbp"));
+}
+
+void MainWindowTest::openFromMenuWithKeys() {
+  ProjectDir dir;
+  tlx::App app;
+  PrepareApp(app);
+  app.options.Dirs[tlx::DirProject] = dir.path("");
+  tlx::QtHost host;
+  tlx::MainWindow window(app, host);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QString title;
+  AnswerFileDialog("Proj.vbp", &title);
+  QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+  QTRY_VERIFY(window.projectLoaded());
+  QCOMPARE(title, QString::fromUtf8(u8"Open a Visual Basic ® Project File"));
+  QCOMPARE(window.project().Spec.FileName, std::string("Proj.vbp"));
+}
+
+void MainWindowTest::droppedFiles_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("opens");
+  QTest::addColumn<bool>("views");
+
+  QTest::newRow("project in upper case") << "PROJ2.VBP" << true << false;
+  QTest::newRow("report in upper case") << "REPORT.TXT" << false << true;
+  QTest::newRow("a form") << "Form1.frm" << false << false;
+  QTest::newRow("ends in ma") << "odd.ma" << false << false;
+  QTest::newRow("a directory named like a project") << "Dir.vbp" << false << false;
+  QTest::newRow("missing") << "Gone.vbp" << false << false;
+}
+
+void MainWindowTest::droppedFiles() {
+  QFETCH(QString, name);
+  QFETCH(bool, opens);
+  QFETCH(bool, views);
+  ProjectDir dir;
+  QFile::copy(QString::fromStdString(dir.path("Proj.vbp")), QString::fromStdString(dir.path("PROJ2.VBP")));
+  dir.write("REPORT.TXT", "report\r\n");
+  dir.write("odd.ma", "Form=Form1.frm\r\n");
+  QVERIFY(QDir(dir.temp.path()).mkdir("Dir.vbp"));
+  tlx::App app;
+  PrepareApp(app);
+  RecordingHost host;
+  tlx::MainWindow window(app, host);
+  DropOn(&window, QString::fromStdString(dir.path(name)));
+  QCOMPARE(window.projectLoaded(), opens);
+  QCOMPARE(host.reports, views ? std::vector<std::string>{dir.path(name)} : std::vector<std::string>{});
+  if (!opens) QVERIFY(!window.projectList()->isVisible());
+}
+
+void MainWindowTest::recentFiles() {
+  ProjectDir dir;
+  dir.write("Other.vbp", "Type=Exe\r\nModule=Mod1; Mod1.bas\r\n");
+  tlx::App app;
+  PrepareApp(app);
+  app.options.NumRecentFiles = 4;
+  app.options.GeneralShowPaths = 0;
+  for (int i = 0; i < 6; ++i) app.options.RecentFiles[i] = "/nowhere/P" + std::to_string(i) + ".vbp";
+  tlx::QtHost host;
+  tlx::MainWindow window(app, host);
+  // At load: four items, the other entries cleared.
+  for (int i = 0; i < 10; ++i) QCOMPARE(window.action(("mnuRecent" + std::to_string(i)).c_str())->isVisible(), i < 4);
+  QCOMPARE(app.options.RecentFiles[4], std::string());
+
+  QVERIFY(window.openProject(dir.path("Other.vbp")));
+  QVERIFY(window.openProject(dir.path("Proj.vbp")));
+  QCOMPARE(window.action("mnuRecent0")->text(), QString("&1 Proj.vbp"));
+  QCOMPARE(window.action("mnuRecent1")->text(), QString("&2 Other.vbp"));
+  QCOMPARE(window.action("mnuRecent3")->text(), QString("&4 P1.vbp"));
+
+  // Choosing the second item opens that project and moves it up.
+  window.action("mnuRecent1")->trigger();
+  QCOMPARE(window.project().Spec.FileName, std::string("Other.vbp"));
+  QCOMPARE(window.action("mnuRecent0")->text(), QString("&1 Other.vbp"));
+  QCOMPARE(window.action("mnuRecent1")->text(), QString("&2 Proj.vbp"));
+}
+
+void MainWindowTest::missingRecentFile() {
+  tlx::App app;
+  PrepareApp(app);
+  app.options.RecentFiles[0] = "/nowhere/Gone.vbp";
+  tlx::QtHost host;
+  tlx::MainWindow window(app, host);
+  window.action("mnuRecent0")->trigger();
+  QVERIFY(!window.projectLoaded());
+  // The reason is in the list; the entry stays where it was.
+  const QStringList shown = ShownLines(window.projectList());
+  QVERIFY2(shown.join('\n').contains("Gone.vbp"), qPrintable(shown.join('\n')));
+  QCOMPARE(app.options.RecentFiles[0], std::string("/nowhere/Gone.vbp"));
+  QVERIFY(!window.action("mnuBatchProject")->isEnabled());
+}
+
+void MainWindowTest::popupMenuOnRightRelease() {
+  ShownWindow opened;
+  QVERIFY(opened.open());
+  tlx::MainWindow& window = *opened.window;
+  ProjectDir& dir = opened.dir;
+  const std::string hint = " >> Right click for more options <<";
+  QCOMPARE(std::count(window.listLines().begin(), window.listLines().end(), hint), 1);
+
+  QWidget* popup = nullptr;
+  QStringList captions;
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    for (QAction* item : window.popupMenu()->actions()) captions << item->text();
+    popup->close();
+  });
+  timer->start();
+  QTest::mouseRelease(window.projectList()->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  QCOMPARE(popup, static_cast<QWidget*>(window.popupMenu()));
+  QCOMPARE(captions, QStringList({"&Show Paths...", "Include &Project Settings on List",
+                                  "Include &Code by Category Info on List", "Listbox &Font", "Dump List..."}));
+  // The hint has gone, also from the next project opened.
+  QCOMPARE(std::count(window.listLines().begin(), window.listLines().end(), hint), 0);
+  QVERIFY(window.openProject(dir.path("Proj.vbp")));
+  QCOMPARE(std::count(window.listLines().begin(), window.listLines().end(), hint), 0);
+}
+
+void MainWindowTest::blocksComeAndGo() {
+  ShownWindow opened;
+  QVERIFY(opened.open());
+  tlx::MainWindow& window = *opened.window;
+  window.toggleProjectSpecs();  // the first use takes the hint away
+  window.toggleProjectSpecs();
+  const std::vector<std::string> before = window.listLines();
+
+  window.toggleProjectSpecs();
+  QVERIFY(window.action("mnuIncludeSpecs")->isChecked());
+  QCOMPARE(window.listLines()[window.projectSpecsBlock().Start], std::string("\xA7 Project Specs"));
+  window.toggleCodeByCategory();
+  QVERIFY(window.action("mnuIncludeCategories")->isChecked());
+  const tlx::ListBlock categories = window.codeByCategoryBlock();
+  QCOMPARE(window.listLines()[categories.Start], std::string("\xA7 Lines of Code By Category"));
+  // The form has 7 lines and the module 5.
+  const QStringList shown = ShownLines(window.projectList());
+  QVERIFY2(shown.filter(QRegularExpression("^ +12\\tTotal")).size() == 1, qPrintable(shown.join('\n')));
+  QCOMPARE(window.projectList()->selectedItems().size(), 0);
+  QCOMPARE(window.projectList()->indexAt(QPoint(2, 2)).row(), categories.Start);
+
+  window.toggleProjectSpecs();
+  QVERIFY(!window.action("mnuIncludeSpecs")->isChecked());
+  QCOMPARE(window.codeByCategoryBlock().Start, static_cast<int>(before.size()));
+  window.toggleCodeByCategory();
+  QCOMPARE(window.listLines(), before);
+  QCOMPARE(ShownLines(window.projectList()).size(), static_cast<int>(before.size()));
+  QVERIFY(window.isEnabled());
+}
+
+void MainWindowTest::showPathsRebuilds() {
+  ShownWindow opened;
+  QVERIFY(opened.open());
+  tlx::MainWindow& window = *opened.window;
+  tlx::App& app = opened.app;
+  ProjectDir& dir = opened.dir;
+  QVERIFY(window.action("mnuShowPaths0")->isChecked());
+  window.action("mnuShowPaths2")->trigger();
+  QCOMPARE(app.options.ReportShowPaths, 2);
+  QVERIFY(!window.action("mnuShowPaths0")->isChecked());
+  QVERIFY(window.action("mnuShowPaths2")->isChecked());
+  const QString full = QString::fromStdString(dir.path("Form1")) + "\t.frm\t";
+  QVERIFY(ShownLines(window.projectList()).filter(full).size() == 1);
+}
+
+void MainWindowTest::dumps() {
+  ShownWindow opened;
+  opened.app.options.MarginText = "";
+  QVERIFY(opened.open());
+  tlx::MainWindow& window = *opened.window;
+  ProjectDir& dir = opened.dir;
+
+  // The clipboard never asks.
+  window.dumpToClipboard();
+  QString expected = "Project Information\r\n===================\r\n";
+  for (const QString& line : ShownLines(window.projectList())) expected += "\r\n" + line;
+  QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+  QVERIFY(expected.contains(QString::fromUtf8(u8"\r\n§ Proj.vbp is a VB5 Exe project.\r\n")));
+
+  // Cancel at the question: no file is asked for, nothing written.
+  QString question;
+  OnNextDialog<QMessageBox>([&](QMessageBox* box) {
+    question = box->text();
+    box->button(QMessageBox::Cancel)->click();
+  });
+  window.dumpToFile();
+  QCOMPARE(question, QString("Replace tabs with spaces prior to dump?\n\nNote: This is recommended for proper column alignment."));
+  QCOMPARE(QDir(dir.temp.path()).entryList(QDir::Files).size(), 3);
+
+  // Yes: the lines aligned with blanks go to the file chosen.
+  OnNextDialog<QMessageBox>([&](QMessageBox* box) {
+    box->button(QMessageBox::Yes)->click();
+    AnswerFileDialog(QString::fromStdString(dir.path("dump.txt")));
+  });
+  window.dumpToFile();
+  QFile dumped(QString::fromStdString(dir.path("dump.txt")));
+  QVERIFY(dumped.open(QIODevice::ReadOnly));
+  const QByteArray text = dumped.readAll();
+  QVERIFY(text.startsWith("Project Information\r\n===================\r\n\r\n\xA7 Proj.vbp is a VB5"));
+  QVERIFY(!text.contains('\t'));
+  const QList<QByteArray> dumped_lines = text.split('\n');
+  auto line_of = [&](const QByteArray& start) {
+    for (const QByteArray& line : dumped_lines)
+      if (line.startsWith(start)) return line;
+    return QByteArray();
+  };
+  const QByteArray form_line = line_of("Form1 "), module_line = line_of("Mod1 ");
+  QVERIFY(!form_line.isEmpty() && !module_line.isEmpty());
+  QCOMPARE(form_line.indexOf(".frm"), module_line.indexOf(".bas"));
+  QCOMPARE(form_line.size(), module_line.size());
+
+  // The dump never takes the place of a file of the project, even when the
+  // person agrees to replace it in the file dialog.
+  QString refusal_text;
+  std::function<void(QMessageBox*)> answer_refusal = [&](QMessageBox* box) {
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {  // the file dialog's "replace it?"
+      yes->click();
+      OnNextDialog<QMessageBox>(answer_refusal);
+      return;
+    }
+    refusal_text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  };
+  OnNextDialog<QMessageBox>([&](QMessageBox* box) {
+    box->button(QMessageBox::No)->click();
+    AnswerFileDialog(QString::fromStdString(dir.path("Mod1.bas")));
+    OnNextDialog<QMessageBox>(answer_refusal);
+  });
+  window.dumpToFile();
+  QCOMPARE(refusal_text, QString::fromStdString(dir.path("Mod1.bas") + " is a file of the project Proj.vbp; the list was not written."));
+  QFile module(QString::fromStdString(dir.path("Mod1.bas")));
+  QVERIFY(module.open(QIODevice::ReadOnly));
+  QVERIFY(module.readAll().startsWith("Attribute VB_Name"));
+}
+
+void MainWindowTest::printsPages() {
+  QTemporaryDir temp;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(temp.filePath("list.pdf"));
+  std::vector<std::string> lines(150, "File\tExt");
+  lines.front() = "\xA7 Project Information";
+  tlx::PrintLines(printer, lines);
+  QFile pdf(temp.filePath("list.pdf"));
+  QVERIFY(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  QVERIFY(bytes.startsWith("%PDF"));
+  QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") >= 2);
+}
+
+void MainWindowTest::optionsLoadAndSave() {
+  ProjectDir dir;
+  tlx::App app;
+  PrepareApp(app);
+  app.options.Files[tlx::FileCurrentINI] = dir.path("start.ini");
+  app.options.Files[tlx::FileOrigINI] = dir.path("start.ini");
+  app.options.NumRecentFiles = 4;
+  app.options.RecentFiles[0] = "/p/Saved.vbp";
+  app.options.Dirs[tlx::DirOLELibrary] = TLX_SOURCE_DIR "/data/odf/";
+  tlx::QtHost host;
+  tlx::MainWindow window(app, host);
+
+  AnswerFileDialog(QString::fromStdString(dir.path("other.ini")));
+  window.action("mnuOptSaveAs")->trigger();
+  QCOMPARE(app.options.Files[tlx::FileCurrentINI], dir.path("other.ini"));
+  QVERIFY(QFile::exists(QString::fromStdString(dir.path("other.ini"))));
+
+  // Loading it back: the recent items follow the file; the start-up file
+  // stays the one the exit compares with.
+  app.options.RecentFiles[0] = "/p/Changed.vbp";
+  AnswerFileDialog(QString::fromStdString(dir.path("other.ini")));
+  window.action("mnuOptLoad")->trigger();
+  QCOMPARE(app.options.RecentFiles[0], std::string("/p/Saved.vbp"));
+  QCOMPARE(window.action("mnuRecent0")->text(), QString("&1 Saved.vbp"));
+  QCOMPARE(app.options.Files[tlx::FileCurrentINI], dir.path("other.ini"));
+  QCOMPARE(app.options.Files[tlx::FileOrigINI], dir.path("start.ini"));
+
+  // Cancelled: nothing changes.
+  AnswerFileDialog(QString());
+  window.action("mnuOptLoad")->trigger();
+  QCOMPARE(app.options.Files[tlx::FileCurrentINI], dir.path("other.ini"));
+}
+
+void MainWindowTest::analyzeWithoutProjectAsksFirst() {
+  tlx::App app;
+  PrepareApp(app);
+  tlx::QtHost host;
+  tlx::MainWindow window(app, host);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QString title;
+  AnswerFileDialog(QString(), &title);
+  QTest::mouseClick(window.analyzeButton(), Qt::LeftButton);
+  QCOMPARE(title, QString::fromUtf8(u8"Open a Visual Basic ® Project File"));
+  QVERIFY(!window.projectLoaded());
+  QCOMPARE(window.analyzeButton()->text(), QString("&Analyze"));
+  QCOMPARE(window.helpButton()->text(), QString("Help"));
+  QCOMPARE(window.exitButton()->text(), QString("E&xit"));
+}
+
+void MainWindowTest::helpButtonAndF1() {
+  tlx::App app;
+  RecordingHost host;
+  tlx::MainWindow window(app, host);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.helpButton(), Qt::LeftButton);
+  QTest::keyClick(&window, Qt::Key_F1);
+  QCOMPARE(host.help_topics, (std::vector<int>{900, 900}));
+
+  int closed = 0;
+  window.setOnClose([&] { ++closed; });
+  QTest::mouseClick(window.exitButton(), Qt::LeftButton);
+  QCOMPARE(closed, 1);
+  QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::minimumSizeAndTabStops() {
+  ShownWindow shown;
+  QVERIFY(shown.show());
+  tlx::MainWindow& window = *shown.window;
+  ProjectDir& dir = shown.dir;
+  const QSize smallest = PixelsOf({0, 0, tlx::kMainDesignWidth, tlx::kMainDesignHeight}).size();
+  window.resize(50, 50);
+  QTRY_COMPARE(window.size(), smallest);
+
+  QVERIFY(window.openProject(dir.path("Proj.vbp")));
+  const std::vector<int> narrow = window.listTabStops();
+  window.resize(smallest.width() * 3, smallest.height() * 2);
+  QTRY_VERIFY(window.listTabStops() != narrow);
+  const std::vector<int> wide = window.listTabStops();
+  QCOMPARE(wide.size(), narrow.size());
+  QCOMPARE(wide.front(), narrow.front());
+  for (std::size_t i = 1; i < wide.size(); ++i) QVERIFY(wide[i] > narrow[i]);
+  // The buttons share the width in thirds.
+  QVERIFY(qAbs(window.analyzeButton()->width() - window.exitButton()->width()) <= 1);
+  QVERIFY(window.analyzeButton()->width() * 3 > window.width() * 9 / 10);
 }
 
 void MainWindowTest::hostFillsProjectList() {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -20,7 +21,9 @@
 #include <thread>
 
 #include "ui/decision_dialog.h"
+#include "ui/generate_dialog.h"
 #include "ui/main_window.h"
+#include "ui/report_viewer.h"
 #include "ui/qt_text.h"
 #include "ui/status_window.h"
 #include "ui/twips.h"
@@ -101,6 +104,9 @@ QString DisplayText(const std::string& text) {
 }  // namespace
 
 QWidget* QtHost::dialogParent() const {
+  // The Generate dialog, while the person works in it, has the questions
+  // its checks ask.
+  if (generate_dialog_ != nullptr && generate_dialog_->isVisible()) return generate_dialog_.get();
   QWidget* window = main_window_;
   return window != nullptr && window->isVisible() ? window : nullptr;
 }
@@ -233,11 +239,7 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
 
   QFont font(ToQString(font_name));
   font.setPointSizeF(font_size > 0 ? font_size : 9);
-  // Fonts are matched by the font system: the family itself, or a
-  // fixed-pitch stand-in for it, prints a monospaced report as well.
-  const QFontInfo matched(font);
-  m.FontAvailable = !font_name.empty() &&
-                    (QFontDatabase::hasFamily(font.family()) || matched.fixedPitch());
+  m.FontAvailable = !font_name.empty() && PrinterHasFont(font);
   const QFontMetricsF metrics(font, printer.get());
   const double dpi_x = printer->logicalDpiX(), dpi_y = printer->logicalDpiY();
   if (dpi_x > 0 && dpi_y > 0) {
@@ -245,6 +247,85 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
     m.LineHeight = metrics.height() / dpi_y;
   }
   return m;
+}
+
+// ---- The report viewer ----
+
+bool PrinterHasFont(const QFont& font) {
+  // Fonts are matched by the font system: the family itself, or a
+  // fixed-pitch stand-in for it.
+  return QFontDatabase::hasFamily(font.family()) || QFontInfo(font).fixedPitch();
+}
+
+QtHost::~QtHost() { delete viewer_.data(); }
+
+ReportViewer* QtHost::reportViewer() const { return viewer_.data(); }
+
+void QtHost::closeReportViewer() {
+  if (viewer_ != nullptr) viewer_->close();
+}
+
+bool QtHost::ShowReport(const std::string& path, bool modal) {
+  if (app_ == nullptr) return false;
+  if (viewer_ != nullptr && viewer_->busy()) return false;
+  const bool created = viewer_ == nullptr;
+  if (created) {
+    viewer_ = new ReportViewer(*app_, *this, main_window_);
+    viewer_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  const Qt::WindowModality modality = modal ? Qt::ApplicationModal : Qt::NonModal;
+  if (viewer_->windowModality() != modality) {
+    // Modality counts from the moment a window is shown.
+    viewer_->hide();
+    viewer_->setWindowModality(modality);
+  }
+  viewer_->show();
+  viewer_->raise();
+  viewer_->activateWindow();
+  const QPointer<ReportViewer> viewer = viewer_;
+  const bool loaded = viewer->loadFile(path);
+  // A new viewer that could not load its file goes again.
+  if (!loaded && created && viewer != nullptr) viewer->close();
+  if (loaded && modal && viewer != nullptr && viewer->isVisible()) {
+    QEventLoop wait;
+    QObject::connect(viewer, &QObject::destroyed, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  return loaded;
+}
+
+QtHost::QtHost() = default;
+
+GenerateChoice QtHost::AskGenerate(App& app, GenerateForm& form) {
+  if (generate_dialog_ == nullptr) generate_dialog_ = std::make_unique<GenerateDialog>(app, *this);
+  return generate_dialog_->ask(form);
+}
+
+bool QtHost::GenerateMinimized() {
+  return generate_dialog_ != nullptr && generate_dialog_->isVisible() && generate_dialog_->isMinimized();
+}
+
+void QtHost::CloseGenerate() { generate_dialog_.reset(); }
+
+void QtHost::ShowMainWindow(MainWindowShow how) {
+  if (main_window_ == nullptr) return;
+  switch (how) {
+    case MainWindowShow::Hidden: main_window_->hide(); break;
+    case MainWindowShow::Normal:  // back as it was before the run, maximized too
+      main_window_->setWindowState(main_window_->windowState() & ~Qt::WindowMinimized);
+      main_window_->show();
+      break;
+    case MainWindowShow::Minimized: main_window_->showMinimized(); break;
+  }
+}
+
+void QtHost::SetBusyPointer(bool busy) {
+  if (busy == busy_pointer_) return;
+  busy_pointer_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace tlx

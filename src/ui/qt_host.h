@@ -8,7 +8,9 @@
 // answered with a button. Texts cross the boundary through qt_text.h.
 #pragma once
 
+#include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,12 +18,16 @@
 
 #include "app/host.h"
 
+class QFont;
 class QWidget;
 
 namespace tlx {
 
+class GenerateDialog;
 class MainWindow;
+class ReportViewer;
 class StatusWindow;
+struct App;
 
 class QtHost : public Host {
  public:
@@ -57,6 +63,20 @@ class QtHost : public Host {
   // The default printer; without one, PDF output on Letter paper stands in.
   PrinterMetrics Printer(const std::string& font_name, double font_size) override;
 
+  // --- The Generate dialog and the main window during a run -------------
+
+  QtHost();
+  ~QtHost() override;
+  // The Generate dialog (generate_dialog.h), loaded at the first question
+  // and kept, with its page, until CloseGenerate.
+  GenerateChoice AskGenerate(App& app, GenerateForm& form) override;
+  bool GenerateMinimized() override;
+  void CloseGenerate() override;
+  GenerateDialog* generateDialog() const { return generate_dialog_.get(); }
+  void ShowMainWindow(MainWindowShow how) override;
+  // The busy pointer over every window of the program.
+  void SetBusyPointer(bool busy) override;
+
  private:
   QWidget* dialogParent() const;
 
@@ -64,6 +84,32 @@ class QtHost : public Host {
   StatusWindow* status_window_ = nullptr;
   std::array<std::string, 5> status_texts_;  // indexed by StatusField
   std::string help_file_;
+
+  // The report viewer.
+ public:
+  // The process state the viewer works with; without it there is no viewer.
+  void attachApp(App* app) { app_ = app; }
+  // Opens the viewer (one for the program, a window of the main window's
+  // while there is one) or brings it forward, and loads path into it; modal
+  // waits until the viewer is closed, the other windows of the program
+  // unusable meanwhile. False without an App, or when a viewer that is busy
+  // loading or printing cannot take the file.
+  bool ShowReport(const std::string& path, bool modal) override;
+  ReportViewer* reportViewer() const;
+  // Closes the viewer, which stores its place and font in the options (the
+  // program closes it before it writes them on exit).
+  void closeReportViewer();
+
+ private:
+  App* app_ = nullptr;
+  QPointer<ReportViewer> viewer_;
+  std::unique_ptr<GenerateDialog> generate_dialog_;
+  bool busy_pointer_ = false;
 };
+
+// True when text in font can be printed as the viewer and the page geometry
+// need it: the family itself is installed, or the font system stands in for
+// it with a fixed-pitch font (a monospaced report prints as well).
+bool PrinterHasFont(const QFont& font);
 
 }  // namespace tlx
