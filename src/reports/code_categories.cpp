@@ -143,6 +143,17 @@ CodeCategory Classify(std::string_view logical, bool& inside) {
   return ccExecutable;
 }
 
+// Whether a line may hold a comment: an apostrophe, or the letters "rem"
+// (in any case) that a " Rem " or a starting "Rem " needs. Most code lines
+// hold neither, and only the others are searched for where a comment starts.
+bool MayHoldComment(std::string_view line) {
+  if (line.find('\'') != std::string_view::npos) return true;
+  for (const char m : {'m', 'M'})
+    for (std::size_t at = line.find(m, 2); at != std::string_view::npos; at = line.find(m, at + 1))
+      if ((line[at - 1] | 0x20) == 'e' && (line[at - 2] | 0x20) == 'r') return true;
+  return false;
+}
+
 }  // namespace
 
 void CategorizeCode(std::string_view text, bool has_form_section, CodeCounts& counts) {
@@ -168,7 +179,8 @@ void CategorizeCode(std::string_view text, bool has_form_section, CodeCounts& co
     counts[ccTotal] += physical;
     const CodeCategory category = Classify(logical, inside);
     counts[category] += physical;
-    if (category != ccFullLineComments && category != ccBlank && StripComment(logical).size() < logical.size())
+    if (category != ccFullLineComments && category != ccBlank && MayHoldComment(logical) &&
+        StripComment(logical).size() < logical.size())
       ++counts[ccTrailingComments];
   }
 }

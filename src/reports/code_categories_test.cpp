@@ -54,6 +54,9 @@ TEST(CategorizeCode, CategoryRules) {
        "Sub A()\r\n  Dim i As Long\r\n  ReDim Preserve v(3)\r\n  Static n\r\n  Const K = 1\r\n"
        "  If i Then\r\n  End If\r\n  End\r\nEnd Sub\r\n",
        false, {0, 0, 2, 4, 3, 0, 0, 0, 9}},
+      {"rem inside a word is no comment, REM after a blank is",
+       "Sub A()\r\n  Premium = 1\r\n  x = 1 REM note\r\n  Rem\r\n  y = 2 ' Rem\r\nEnd Sub\r\n", false,
+       {0, 0, 2, 0, 3, 1, 2, 0, 6}},
       {"a header and its footer with comments", "Public Function F() As Long ' doc\r\nEnd Function 'F\r\n", false,
        {0, 0, 2, 0, 0, 0, 2, 0, 2}},
       {"a comment continued onto the next line", "' first _\r\n  second\r\nOption Explicit\r\n", false,

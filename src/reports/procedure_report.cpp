@@ -10,6 +10,7 @@
 #include "reports/item_names.h"
 #include "reports/ref_summary.h"
 #include "reports/report_layout.h"
+#include "reports/report_text.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
 
@@ -86,9 +87,9 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
       text += label;
     };
     fact("Size:           ");
-    text += FormatThousands(r.TotalLines);
+    AppendThousands(text, r.TotalLines);
     text += " Lines (";
-    text += FormatThousands(r.ByteLength);
+    AppendThousands(text, r.ByteLength);
     text += " Bytes)";
     text += CrLf;
     static const std::string kNone;
@@ -155,7 +156,7 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
       listing += " ( lines)";
     } else {
       listing += " (";
-      listing += FormatThousands(r.TotalLines);
+      AppendThousands(listing, r.TotalLines);
       listing += " lines)";
     }
     listing += CrLf;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -342,13 +344,17 @@ std::string ProcedureSummaryKey(const Project& project, const SummaryGrid& grid,
 namespace {
 
 // An entry of a list: a name the tables or the report's name memo keep
-// (Kept), or one made for the list (Own).
+// (Kept), or one made for the list, which stands in the writer's text of
+// made names from OwnAt for OwnLength bytes. Entries are plain values, so
+// that filling and clearing a list costs no string of its own.
 struct Entry {
   const std::string* Kept = nullptr;
-  std::string Own;
+  std::uint32_t OwnAt = 0, OwnLength = 0;
   int File = 0;
   int Procedure = 0;
-  std::string_view Text() const { return Kept ? std::string_view(*Kept) : std::string_view(Own); }
+  std::string_view Text(const std::string& made) const {
+    return Kept ? std::string_view(*Kept) : std::string_view(made).substr(OwnAt, OwnLength);
+  }
 };
 
 // One group of the details: a table's items of one scope and file kind.
@@ -469,15 +475,20 @@ class DetailWriter {
 
   // Adds a name that outlives the list.
   void Add(std::vector<Entry>& list, const std::string& kept, int file, int procedure) {
-    std::string prefix = prefixed_ ? Prefix(file, procedure) : std::string();
-    if (prefix.empty())
-      list.push_back({&kept, {}, file, procedure});
-    else
-      list.push_back({nullptr, prefix + kept, file, procedure});
+    if (prefixed_ && AddMade(list, {kept}, file, procedure)) return;
+    list.push_back({&kept, 0, 0, file, procedure});
   }
-  void AddOwn(std::vector<Entry>& list, std::string text, int file, int procedure) {
-    if (prefixed_) text.insert(0, Prefix(file, procedure));
-    list.push_back({nullptr, std::move(text), file, procedure});
+  // Adds a name made of parts after the class-name prefix, kept in the text
+  // of made names; false (and nothing added) when the name would be a lone
+  // part without a prefix, which Add keeps as it stands.
+  bool AddMade(std::vector<Entry>& list, std::initializer_list<std::string_view> parts, int file, int procedure) {
+    const std::size_t at = made_.size();
+    if (prefixed_) made_ += Prefix(file, procedure);
+    if (made_.size() == at && parts.size() == 1) return false;
+    for (const std::string_view part : parts) made_ += part;
+    list.push_back({nullptr, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(made_.size() - at), file,
+                    procedure});
+    return true;
   }
 
   void Group(const GroupSpec& group, int scope, int kind) {
@@ -488,6 +499,7 @@ class DetailWriter {
     std::vector<Entry>& unreferenced = unreferenced_;
     referenced.clear();
     unreferenced.clear();
+    made_.clear();
     auto place = [&](bool is_referenced, const std::string& kept, int file, int procedure) {
       if (is_referenced && want_ref) Add(referenced, kept, file, procedure);
       if (!is_referenced && want_unref) Add(unreferenced, kept, file, procedure);
@@ -520,8 +532,8 @@ class DetailWriter {
           if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0) {
             const bool live = ProcedureIsLive(t_, p);
             if (live ? want_ref : want_unref)
-              AddOwn(live ? referenced : unreferenced,
-                     name + "(" + app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)] + ")", r.File, 0);
+              AddMade(live ? referenced : unreferenced,
+                      {name, "(", app_.vocabulary.ProcKindNames[static_cast<std::size_t>(r.Kind)], ")"}, r.File, 0);
           } else if (group.table == GroupTable::EventProcs) {
             if (want_ref) Add(referenced, name, r.File, 0);
           } else {
@@ -638,7 +650,8 @@ class DetailWriter {
     if (entries.empty()) return;
     any_list_ = true;
     std::string& title = title_text_;
-    title = FormatThousands(static_cast<std::int64_t>(entries.size()));
+    title.clear();
+    AppendThousands(title, static_cast<std::int64_t>(entries.size()));
     title += ' ';
     if (counted_words) title += referenced ? "Referenced " : "Unreferenced ";
     title += ScopeWords(app_, project_, is_project_, kind, scope, group.row);
@@ -653,11 +666,21 @@ class DetailWriter {
     }
 
     std::size_t longest = 0;
-    for (const Entry& e : entries) longest = std::max(longest, e.Text().size());
+    for (const Entry& e : entries) longest = std::max(longest, e.Text(made_).size());
     const std::size_t w = longest + 1;
     const std::size_t per_line = std::max<std::size_t>(1, static_cast<std::size_t>(UsableWidth(o_)) / w);
+    // A line of entries is filled with blanks for all it can hold when it
+    // opens; each entry is copied into its slot (every entry is shorter
+    // than w), and the line is cut after its last entry when it ends.
     std::size_t on_line = 0;
+    std::size_t slots_at = 0;  // where the open line's first slot starts in text_
+    std::size_t last_end = 0;  // where its last entry ends
+    bool slotted = false;      // the open line is one of slots
     auto end_line = [&] {
+      if (slotted) {
+        text_.resize(last_end);
+        slotted = false;
+      }
       EndLine();
       on_line = 0;
     };
@@ -713,7 +736,7 @@ class DetailWriter {
         }
       }
       if (joined) {
-        AppendLeftAligned(text_, e.Text(), w);
+        AppendLeftAligned(text_, e.Text(made_), w);
         end_line();
         continue;
       }
@@ -721,8 +744,14 @@ class DetailWriter {
         OpenLine();
         text_ += o_.MarginText;
         text_ += indent_;
+        slots_at = text_.size();
+        text_.append(per_line * w, ' ');
+        slotted = true;
       }
-      AppendLeftAligned(text_, e.Text(), w);
+      const std::string_view name = e.Text(made_);
+      const std::size_t slot = slots_at + on_line * w;
+      name.copy(text_.data() + slot, name.size());
+      last_end = slot + name.size();
       if (++on_line == per_line) end_line();
     }
     end_line();
@@ -744,6 +773,7 @@ class DetailWriter {
   bool open_ = false;               // a line is open
   std::string title_text_;          // the title of the list being written
   std::vector<Entry> referenced_, unreferenced_;  // the lists of the group being written
+  std::string made_;  // the names made for the lists of the group being written
   std::array<std::vector<int>, KindModule + 1> by_kind_;  // the project's procedures by file kind
   bool by_kind_ready_ = false;
 };

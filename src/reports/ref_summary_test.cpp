@@ -294,6 +294,10 @@ TEST_F(RefSummaryTest, DetailChoices) {
        [&] { o.Naming[1] = 2; },
        {"      modMain.A_UNUSED modMain.B_UNUSED", "      modMain.Run.names()"},
        {}},
+      {"class names before a property procedure's kind",
+       [&] { o.Naming[1] = 1; },
+       {"   1 Referenced Module Public Property Procedure", "      modMain.Value(PropertyGet)"},
+       {}},
       {"an override row for modules",
        [&] {
          o.ReportItems.Override[KindModule] = 1;

@@ -2,6 +2,7 @@
 // width, trimmed lines and numbers as the report converts them.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,21 @@ inline std::string RightTrimmed(std::string text) {
 inline void AppendRightTrimmed(std::string& out, const std::string& text) {
   const std::size_t last = text.find_last_not_of(' ');
   if (last != std::string::npos) out.append(text, 0, last + 1);
+}
+// Appends n as FormatThousands writes it ("-1,234,567"), without making a
+// string of its own: the reports write a count for every list and procedure.
+inline void AppendThousands(std::string& out, std::int64_t n) {
+  char digits[24];
+  const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  char text[32];
+  std::size_t size = 0;
+  if (n < 0) text[size++] = '-';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) text[size++] = ',';
+    text[size++] = digits[i];
+  }
+  out.append(text, size);
 }
 // A count as the program converts numbers to text: a leading blank for the
 // sign of a number that is not negative.
