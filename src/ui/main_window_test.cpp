@@ -31,6 +31,7 @@
 
 #include "app/recent_files.h"
 #include "app/vocabulary.h"
+#include "ui/dialog_test_support.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
@@ -57,21 +58,7 @@ using tlx::MsgResult;
 using tlx::TwipsRect;
 using tlx::WindowRect;
 
-// Runs action on the next dialog of type D once it is shown modal. Used to
-// answer the dialogs that the host opens and waits for.
-template <typename D>
-void OnNextDialog(std::function<void(D*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dialog);
-  });
-  timer->start();
-}
+using tlx::test::OnNextDialog;
 
 // Pixels at the primary screen's dpi, for expectations stated in twips.
 QRect PixelsOf(const TwipsRect& twips) {

@@ -31,6 +31,7 @@
 
 #include "app/scripted_host.h"
 #include "reports/printed_pages.h"
+#include "ui/dialog_test_support.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
 #include "ui/report_viewer.h"
@@ -41,20 +42,7 @@ namespace {
 using tlx::MsgResult;
 using tlx::ReportViewer;
 
-// Runs action on the next dialog of type D once it is shown modal.
-template <typename D>
-void OnNextDialog(std::function<void(D*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dialog);
-  });
-  timer->start();
-}
+using tlx::test::OnNextDialog;
 
 // The heading a report of ours starts with, after the viewer header. The
 // first line is padded as the composer pads it (TextCols - 8 after the margin).
