@@ -72,6 +72,11 @@ for lines in "${sizes[@]}"; do
     row+=$(printf ' %9s' "${s:--}")
   done
   row+=$(printf ' %9s' "${report_all:--}")
+  # The longest stretch of work between two pauses of the analysis: how long a
+  # Cancel in the Status window could wait to be seen.
+  stretch=$(awk -v list="${passes[*]}" 'BEGIN { split(list, p, " "); for (i in p) want[p[i]] = 1 }
+    $1 in want && $3 > m { m = $3 } END { printf "%.3f", m }' "$work/err$lines")
+  row+=$(printf ' %9s' "$stretch")
   rows+=("$row")
   if ! "$build/tlx-gen" --check "$dir/Gen.vbp" >"$work/check$lines"; then
     head -20 "$work/check$lines" >&2
@@ -81,7 +86,7 @@ for lines in "${sizes[@]}"; do
 done
 
 printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB
-printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif Code ReportAll
+printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif Code ReportAll Stretch
 printf '\n'
 printf '%s\n' "${rows[@]}"
 echo "(each size runs three times; the row is the run with the median analysis time. run-s and peak-MB: the"
@@ -89,4 +94,5 @@ echo " whole process, by time(1); analysis: the sum of the passes as the program
 echo " report and the exports; lines/s: lines over the analysis seconds; ExportJson and ExportSarif: the"
 echo " --export-json and --export-sarif files, each to stay within a quarter of the analysis; Code: the"
 echo " optimised copy (new project file and every code file rewritten), to stay within half of the run without it;"
-echo " ReportAll: the report with every section on, from a fourth run, also to stay within a quarter of the analysis)"
+echo " ReportAll: the report with every section on, from a fourth run, also to stay within a quarter of the analysis;"
+echo " Stretch: the longest work of the analysis between two pauses, the wait of a Cancel, to stay within 0.1 s)"

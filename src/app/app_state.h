@@ -54,9 +54,14 @@ struct App {
   std::string CurrentProjectFile;
   std::string CurrentProjectName;
 
-  // The seconds of each pass of the last unattended run, by name; kept only
-  // with --timings.
-  std::vector<std::pair<std::string, double>> PassSeconds;
+  // The seconds of each pass of the last unattended run, by name, and the
+  // longest stretch of the pass between two pauses; kept only with --timings.
+  struct PassTiming {
+    std::string Name;
+    double Seconds = 0;
+    double LongestStretch = 0;
+  };
+  std::vector<PassTiming> PassSeconds;
 
   // Outcome of the current project's run: a step failed (a report, an
   // export or a new project that was asked for and not written), and

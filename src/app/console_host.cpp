@@ -1,6 +1,8 @@
 // The console host. See console_host.h.
 #include "app/console_host.h"
 
+#include <algorithm>
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -98,6 +100,20 @@ MsgResult ConsoleHost::MessageBox(const std::string& text, MsgIcon icon, MsgButt
   std::fflush(err_);
   DrawProgressLine();
   return answer;
+}
+
+void ConsoleHost::Pause(int) {
+  // Nothing waits on the console: a pause only ends a stretch of work.
+  const auto now = std::chrono::steady_clock::now();
+  longest_stretch_ = std::max(longest_stretch_, std::chrono::duration<double>(now - last_pause_).count());
+  last_pause_ = now;
+}
+
+double ConsoleHost::TakeLongestStretch() {
+  Pause(0);
+  const double longest = longest_stretch_;
+  longest_stretch_ = 0;
+  return longest;
 }
 
 void ConsoleHost::Notice(const std::string& text) {

@@ -21,6 +21,7 @@
 // and "restore" commands are not shown.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ class ConsoleHost : public Host {
   void Beep() override {}
   void Notice(const std::string& text) override;
   void SetStatus(StatusField field, const std::string& text) override;
-  void Pause(int ms) override {}
+  void Pause(int ms) override;
+  double TakeLongestStretch() override;
   void SetProjectList(const std::vector<std::string>& lines) override;
   void AddProjectListLine(const std::string& line) override;
   std::string ChooseFile(const FileRequest& request) override { return ""; }
@@ -63,6 +65,8 @@ class ConsoleHost : public Host {
   bool line_shown_ = false;
   std::string action_, file_, complete_, overall_;
   std::vector<std::string> actions_shown_;  // on a non-terminal, since overall_ changed
+  std::chrono::steady_clock::time_point last_pause_ = std::chrono::steady_clock::now();
+  double longest_stretch_ = 0;
 };
 
 // Turns the CrLf line ends of a message into the platform's "\n".

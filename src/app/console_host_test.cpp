@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/status.h"
@@ -161,6 +163,21 @@ TEST(ConsoleHost, MessagesAndResultsBetweenProgress) {
     host.MessageBox("Done.", MsgIcon::Information, MsgButtons::OK, "Whoops!");
   }
   EXPECT_EQ(Contents(plain_err.get()), "Resolving References\nWhoops!: Done.\n");
+}
+
+// The longest stretch is the longest work between two pauses, the wait
+// before a pause is reached counting too; taking it starts a new count.
+TEST(ConsoleHost, LongestStretchBetweenPauses) {
+  TempFile err(std::tmpfile());
+  ConsoleHost host(err.get(), err.get(), 0, 80);
+  host.TakeLongestStretch();
+  host.Pause(10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  host.Pause(10);
+  host.Pause(10);
+  EXPECT_GE(host.TakeLongestStretch(), 0.03);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_GE(host.TakeLongestStretch(), 0.03);
 }
 
 }  // namespace tlx

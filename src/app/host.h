@@ -146,6 +146,11 @@ class Host {
   virtual void SetStatus(StatusField field, const std::string& text) = 0;
   // Lets pending user-interface events run, then sleeps for ms milliseconds.
   virtual void Pause(int ms) = 0;
+  // The longest stretch of work between two Pause calls since the previous
+  // call (counting from that call and up to this one), in seconds: how long
+  // a Cancel could wait to be seen. Only the console host measures it, for
+  // --timings; the others give 0.
+  virtual double TakeLongestStretch() { return 0; }
 
   // The main window's project list: replace all lines, or add one at the end.
   virtual void SetProjectList(const std::vector<std::string>& lines) = 0;

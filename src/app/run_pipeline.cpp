@@ -61,20 +61,24 @@ void Beep(App& app, Host& host) {
   if (app.options.ErrorBeep) host.Beep();
 }
 
-// Runs step; with --timings the seconds of a named step are kept.
+// Runs step; with --timings the seconds of a named step and its longest
+// stretch between two pauses are kept.
 template <class Step>
-void Timed(App& app, const char* name, Step&& step) {
+void Timed(App& app, Host& host, const char* name, Step&& step) {
+  const bool timed = name && app.command_line.Timings;
+  if (timed) host.TakeLongestStretch();
   const auto start = std::chrono::steady_clock::now();
   step();
-  if (name && app.command_line.Timings)
-    app.PassSeconds.emplace_back(name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  if (timed)
+    app.PassSeconds.push_back({name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                               host.TakeLongestStretch()});
 }
 
 // Runs one analysis pass under the trap; false when the analysis must end.
 template <class Pass>
 bool RunPass(App& app, Host& host, Pass&& pass, const char* name = nullptr) {
   StepResult result = StepResult::Done;
-  Timed(app, name, [&] { result = RunStep(app, host, "AnalyzeProject", pass); });
+  Timed(app, host, name, [&] { result = RunStep(app, host, "AnalyzeProject", pass); });
   if (result == StepResult::Aborted) return false;
   return !app.AbortFlag;
 }
@@ -82,10 +86,10 @@ bool RunPass(App& app, Host& host, Pass&& pass, const char* name = nullptr) {
 // The seconds of every timed pass and their sum, to standard error.
 void PrintPassSeconds(App& app) {
   double total = 0;
-  std::fprintf(stderr, "Seconds per pass:\n");
-  for (const auto& [name, seconds] : app.PassSeconds) {
-    std::fprintf(stderr, "  %-26s %9.3f\n", name.c_str(), seconds);
-    total += seconds;
+  std::fprintf(stderr, "Seconds per pass (and its longest stretch between two pauses):\n");
+  for (const auto& pass : app.PassSeconds) {
+    std::fprintf(stderr, "  %-26s %9.3f %9.3f\n", pass.Name.c_str(), pass.Seconds, pass.LongestStretch);
+    total += pass.Seconds;
   }
   std::fprintf(stderr, "  %-26s %9.3f\n", "Total", total);
   app.PassSeconds.clear();
@@ -129,14 +133,14 @@ void UnattendedSequence(App& app, Host& host, Project& project, const NameTables
   const int mode = app.options.BatchMode;
   if (mode & 1) {
     if (NotASourceFile(app, host, project, plan.ReportPath, "report"))
-      Timed(app, "Report", [&] { UnattendedReport(app, host, project, tables, plan); });
+      Timed(app, host, "Report", [&] { UnattendedReport(app, host, project, tables, plan); });
     else
       app.RunFailed = true;
   }
   // An export the command line asked for, never over a file of the project.
   auto export_to = [&](const char* pass, const std::string& path, bool& written, auto write) {
     if (path.empty()) return;
-    Timed(app, pass, [&] {
+    Timed(app, host, pass, [&] {
       if (NotASourceFile(app, host, project, path, "export") && write(app, host, project, tables, path))
         written = true;
       else
@@ -150,7 +154,7 @@ void UnattendedSequence(App& app, Host& host, Project& project, const NameTables
     app.RunFailed = true;
     return;
   }
-  Timed(app, "Code", [&] {
+  Timed(app, host, "Code", [&] {
     if (!GenerateCode(app, host, project, tables, plan)) app.RunFailed = true;
   });
 }
