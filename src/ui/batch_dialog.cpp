@@ -15,7 +15,7 @@
 
 namespace tlx {
 
-BatchDialog::BatchDialog(const BatchQuestion& question, QWidget* parent) : QDialog(parent) {
+BatchDialog::BatchDialog(const BatchQuestion& question, QWidget* parent) : HelpDialog(parent) {
   setObjectName("frmBatch");
   setWindowTitle(QStringLiteral("Batch Process"));
   setModal(true);
@@ -55,18 +55,6 @@ BatchAnswer BatchDialog::answer() const {
   a.Code = chkCode->isChecked();
   a.NoStop = chkNoStop->isChecked();
   return a;
-}
-
-void BatchDialog::help() {
-  if (help_) help_();
-}
-
-void BatchDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    help();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 BatchAnswer AskBatchProcess(const BatchQuestion& question, QWidget* near_window, std::function<void()> help) {

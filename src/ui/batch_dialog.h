@@ -7,10 +7,10 @@
 // and F1 open the dialog's help topic. It opens near the main window.
 #pragma once
 
-#include <QDialog>
 #include <functional>
 
 #include "app/host.h"
+#include "ui/help_dialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,7 +21,7 @@ namespace tlx {
 // The dialog's topic in the help file.
 constexpr int kBatchHelpTopic = 100;
 
-class BatchDialog : public QDialog {
+class BatchDialog : public HelpDialog {
   Q_OBJECT
 
  public:
@@ -29,9 +29,6 @@ class BatchDialog : public QDialog {
 
   // The answer after the dialog closed (Cancelled until OK was pressed).
   BatchAnswer answer() const;
-
-  // Called by Help and F1.
-  void setHelp(std::function<void()> help) { help_ = std::move(help); }
 
   QLabel* infoLabel() const { return lblInfo; }
   QCheckBox* reportsBox() const { return chkReports; }
@@ -41,12 +38,7 @@ class BatchDialog : public QDialog {
   QPushButton* cancelButton() const { return cmdCancel; }
   QPushButton* helpButton() const { return cmdHelp; }
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;  // F1 opens the help topic
-
  private:
-  void help();
-
   QLabel* lblInfo = nullptr;
   QCheckBox* chkReports = nullptr;
   QCheckBox* chkCode = nullptr;
@@ -54,7 +46,6 @@ class BatchDialog : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdHelp = nullptr;
-  std::function<void()> help_;
 };
 
 // Shows the dialog modally near near_window (when given and visible) and

@@ -14,7 +14,7 @@
 
 namespace tlx {
 
-DecisionDialog::DecisionDialog(const UnreferencedQuestion& question, QWidget* parent) : QDialog(parent) {
+DecisionDialog::DecisionDialog(const UnreferencedQuestion& question, QWidget* parent) : HelpDialog(parent) {
   setWindowTitle(QStringLiteral("Decision Time!"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
@@ -89,18 +89,6 @@ UnreferencedAnswer DecisionDialog::answer() const {
   a.ThisType = chkThisType->isChecked();
   a.All = !chkAll->isHidden() && chkAll->isChecked();
   return a;
-}
-
-void DecisionDialog::help() {
-  if (help_) help_();
-}
-
-void DecisionDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    help();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 UnreferencedAnswer AskDecision(const UnreferencedQuestion& question, QWidget* parent, std::function<void()> help) {

@@ -11,11 +11,11 @@
 // open the dialog's help topic.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <functional>
 
 #include "app/host.h"
+#include "ui/help_dialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,7 +27,7 @@ namespace tlx {
 // The dialog's topic in the help file.
 constexpr int kDecisionHelpTopic = 1800;
 
-class DecisionDialog : public QDialog {
+class DecisionDialog : public HelpDialog {
   Q_OBJECT
 
  public:
@@ -35,9 +35,6 @@ class DecisionDialog : public QDialog {
 
   // The answer after the dialog closed (Cancelled until OK was pressed).
   UnreferencedAnswer answer() const;
-
-  // Called by Help and F1.
-  void setHelp(std::function<void()> help) { help_ = std::move(help); }
 
   // The choice button of an action code (0 to 3, 5); nullptr for 4.
   QRadioButton* choice(int action) const;
@@ -51,12 +48,7 @@ class DecisionDialog : public QDialog {
   QPushButton* cancelButton() const { return cmdCancel; }
   QPushButton* helpButton() const { return cmdHelp; }
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;  // F1 opens the help topic
-
  private:
-  void help();
-
   std::array<QRadioButton*, 6> optChoice{};  // by action code; 4 unused
   QLabel* lblText = nullptr;
   QLabel* lblItem = nullptr;
@@ -67,7 +59,6 @@ class DecisionDialog : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdHelp = nullptr;
-  std::function<void()> help_;
 };
 
 // Shows the dialog modally and returns the answer.

@@ -40,7 +40,7 @@ void KeepBytes(std::string& bytes, const QString& text) {
 }  // namespace
 
 GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
-    : QDialog(parent), app_(app), host_(host), run_program_([](const std::string& program) {
+    : HelpDialog(parent), app_(app), host_(host), run_program_([](const std::string& program) {
         QProcess::startDetached(ToQString(program), {});
       }) {
   setObjectName("frmGenerate");
@@ -329,14 +329,6 @@ void GenerateDialog::help() {
 
 void GenerateDialog::runExecutable() {
   if (!exe_.empty() && FileExists(exe_)) run_program_(exe_);
-}
-
-void GenerateDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    help();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void GenerateDialog::changeEvent(QEvent* event) {

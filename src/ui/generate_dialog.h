@@ -30,13 +30,13 @@
 // waits until it is restored (QtHost::GenerateMinimized) and asks again.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "app/app_state.h"
+#include "ui/help_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -51,7 +51,7 @@ class QTabBar;
 
 namespace tlx {
 
-class GenerateDialog : public QDialog {
+class GenerateDialog : public HelpDialog {
   Q_OBJECT
 
  public:
@@ -94,7 +94,6 @@ class GenerateDialog : public QDialog {
   void done(int result) override;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -110,7 +109,7 @@ class GenerateDialog : public QDialog {
   void adjustCommandLine();
   void browse(int index);
   void generate();
-  void help();
+  void help() override;
   void runExecutable();
 
   App& app_;

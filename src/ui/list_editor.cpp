@@ -48,7 +48,7 @@ int FindListEntry(const std::vector<std::string>& entries, const std::string& te
 }
 
 ListEditor::ListEditor(App& app, Host& host, WordListKind which, QWidget* parent)
-    : QDialog(parent), app_(app), host_(host), which_(which) {
+    : HelpDialog(parent), app_(app), host_(host), which_(which) {
   const bool reserved = which == ReservedWordList;
   setWindowTitle(reserved ? "Reserved Word List" : "Debug Statement List");
 
@@ -306,14 +306,6 @@ bool ListEditor::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void ListEditor::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-    help();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 bool RunListEditor(App& app, Host& host, WordListKind which, QWidget* parent) {

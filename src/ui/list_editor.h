@@ -17,12 +17,12 @@
 // something matches or nothing is left.
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
+#include "ui/help_dialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -45,7 +45,7 @@ struct ListFind {
 // The entry Find selects for text, or -1; updates state.
 int FindListEntry(const std::vector<std::string>& entries, const std::string& text, ListFind& state);
 
-class ListEditor : public QDialog {
+class ListEditor : public HelpDialog {
   Q_OBJECT
 
  public:
@@ -79,7 +79,6 @@ class ListEditor : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;  // F1 opens the help topic
 
  private:
   void fill();
@@ -100,7 +99,7 @@ class ListEditor : public QDialog {
   void findEntry();
   void okClicked();
   void reread();
-  void help();
+  void help() override;
 
   App& app_;
   Host& host_;
