@@ -57,7 +57,7 @@ check keep-list-missing 1 "The keep list $work/none.lst cannot be read." -- "$ex
 printf "ShoutText\r\n" > "$work/keep.lst"
 check keep-list 0 "^Keep list $work/keep.lst: items kept: 1$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
 # --timings adds the seconds of every analysis pass after the run.
-check sample-timings 0 "^  ReadRoutines  *[0-9]*\.[0-9]*$" -- "$exe" --ini "$ini" --timings /P "$src/examples/sample/Sample.vbp"
+check sample-timings 0 "^  ReadRoutines  *[0-9]*\.[0-9]*  *[0-9]*\.[0-9]*$" -- "$exe" --ini "$ini" --timings /P "$src/examples/sample/Sample.vbp"
 check vb3-make-file 1 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"
 # By default the new project would go to the Temp directory, which holds the
 # text copies of its binary forms: the code step is refused, and so the run fails.
