@@ -103,13 +103,19 @@ MsgResult ConsoleHost::MessageBox(const std::string& text, MsgIcon icon, MsgButt
 }
 
 void ConsoleHost::Pause(int) {
-  // Nothing waits on the console: a pause only ends a stretch of work.
+  // Nothing waits on the console: a pause only ends a stretch of work, and
+  // stretches are measured only once somebody asked for them.
+  if (!measuring_) return;
   const auto now = std::chrono::steady_clock::now();
   longest_stretch_ = std::max(longest_stretch_, std::chrono::duration<double>(now - last_pause_).count());
   last_pause_ = now;
 }
 
 double ConsoleHost::TakeLongestStretch() {
+  if (!measuring_) {
+    measuring_ = true;
+    last_pause_ = std::chrono::steady_clock::now();
+  }
   Pause(0);
   const double longest = longest_stretch_;
   longest_stretch_ = 0;

@@ -67,6 +67,7 @@ class ConsoleHost : public Host {
   std::vector<std::string> actions_shown_;  // on a non-terminal, since overall_ changed
   std::chrono::steady_clock::time_point last_pause_ = std::chrono::steady_clock::now();
   double longest_stretch_ = 0;
+  bool measuring_ = false;  // since the first TakeLongestStretch
 };
 
 // Turns the CrLf line ends of a message into the platform's "\n".
