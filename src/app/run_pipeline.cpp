@@ -250,11 +250,6 @@ bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables) 
     e.DefLines.clear();
   }
   tables = NameTables{};
-  // The code texts the passes share are let go however the analysis ends.
-  struct DropCodeTexts {
-    Project& project;
-    ~DropCodeTexts() { std::vector<std::string>().swap(project.CodeTexts); }
-  } drop_code_texts{project};
   OpenStatus(app, host);
   SetAComplete(app, host, "0%");
 
@@ -344,6 +339,12 @@ bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
   StartRunFigures(app, SecondsSinceMidnight());
   SelectAnalysisMode(app.options, project);
 
+  // The code texts the analysis keeps serve its report too; they are let
+  // go however the run ends.
+  struct DropCodeTexts {
+    Project& project;
+    ~DropCodeTexts() { std::vector<std::string>().swap(project.CodeTexts); }
+  } drop_code_texts{project};
   RunPlan plan;
   const std::string new_project_dir = app.options.Dirs[DirNewProject];
   bool analysed = false;

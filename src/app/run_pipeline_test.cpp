@@ -81,8 +81,8 @@ TEST_F(RunPipelineTest, AnalysisRunsThePassesInOrderWithTheirPercentages) {
   // Nothing is known of the names its reference library holds: it counts as used.
   ASSERT_EQ(project.ReferenceCount, 1);
   EXPECT_TRUE(project.ReferenceLibraries[1].Used);
-  // The code texts the passes shared are not kept past the analysis.
-  EXPECT_TRUE(project.CodeTexts.empty());
+  // The code texts the passes shared are kept for the report of the run.
+  EXPECT_FALSE(KeptCodeText(project, 1).empty());
 }
 
 TEST_F(RunPipelineTest, AnAbortEndsTheAnalysis) {
@@ -97,7 +97,6 @@ TEST_F(RunPipelineTest, AnAbortEndsTheAnalysis) {
   } aborting;
   aborting.app = &app;
   EXPECT_FALSE(AnalyzeProject(app, aborting, project, tables));
-  EXPECT_TRUE(project.CodeTexts.empty());
   for (const auto& [field, text] : aborting.status)
     EXPECT_NE(text.rfind("Finding Procedure Calls", 0), 0u) << "no pass runs after an abort";
 }
@@ -114,6 +113,7 @@ TEST_F(RunPipelineTest, UnattendedRunsFollowTheBatchModeBits) {
     host.project_list.clear();
     app.options.BatchMode = c.mode;
     EXPECT_TRUE(ProcessProject(app, host, project, tables));
+    EXPECT_TRUE(project.CodeTexts.empty()) << "the code texts are let go when the run ends";
     auto said = [&](std::string_view text) {
       return std::any_of(host.project_list.begin(), host.project_list.end(),
                          [&](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -152,6 +152,7 @@ TEST_F(RunPipelineTest, TheCopyOfAnUnattendedRun) {
   const std::string sources = test::ReadFile(work + "/modUtil.bas") + test::ReadFile(work + "/Sample.vbp");
   app.options.OneGlobal = 1;  // switched off for the copy, and back after it
   EXPECT_FALSE(ProcessProject(app, aborting, project, tables));
+  EXPECT_TRUE(project.CodeTexts.empty()) << "an aborted run lets the code texts go too";
   EXPECT_EQ(app.options.OneGlobal, 1);
   EXPECT_TRUE(aborting.rewriting);
   ASSERT_TRUE(fs::is_directory(dir.path() + "/new"));

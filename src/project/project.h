@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/word_lists.h"
@@ -147,10 +148,18 @@ struct Project {
   int CompileConstantCount = 0;
 
   // The code files' texts (by entry, cut at a Ctrl-Z) as the reading of the
-  // declarations found them. The later passes of the same analysis take
-  // them from here instead of reading the files again; an empty text means
-  // the file is read again. Emptied when the analysis ends.
+  // declarations found them. The later passes of the same analysis and the
+  // report of its run take them from here instead of reading the files
+  // again; an empty text means the file is read again. Emptied when the run
+  // of the project ends.
   std::vector<std::string> CodeTexts;
 };
+
+// Code file f's text as the analysis keeps it (see CodeTexts); empty when
+// it is not kept.
+inline std::string_view KeptCodeText(const Project& project, int f) {
+  if (f < 0 || static_cast<std::size_t>(f) >= project.CodeTexts.size()) return {};
+  return project.CodeTexts[static_cast<std::size_t>(f)];
+}
 
 }  // namespace tlx

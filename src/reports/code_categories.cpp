@@ -2,6 +2,13 @@
 #include "reports/code_categories.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -9,6 +16,7 @@
 #include "platform/ini_profile.h"
 #include "reports/report_layout.h"
 #include "reports/report_table.h"
+#include "reports/report_text.h"
 #include "text/collate.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
@@ -51,40 +59,133 @@ bool IsOneOf(std::string_view word) {
   return false;
 }
 
+constexpr unsigned kBlockSize = 16;
+
 bool IsWhite(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimLeftWhite(std::string_view s) {
+// The length of the run that s starts with: of blanks and tabs when white,
+// else of bytes that are neither a blank, a tab nor other. readable bytes
+// (at least s.size()) may be read from s.data(), 16 at a time where they
+// can be.
+[[gnu::always_inline]] inline std::size_t RunLength(std::string_view s, std::size_t readable, bool white, char other) {
   std::size_t i = 0;
-  while (i < s.size() && IsWhite(s[i])) ++i;
-  return s.substr(i);
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), stop = _mm_set1_epi8(other);
+  for (; i < s.size() && i + kBlockSize <= readable; i += kBlockSize) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(block, blank), _mm_cmpeq_epi8(block, tab));
+    if (!white) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, stop));
+    std::uint32_t ends = static_cast<std::uint32_t>(_mm_movemask_epi8(hits));
+    if (white) ends ^= 0xFFFF;
+    if (ends != 0) return std::min(s.size(), i + static_cast<std::size_t>(std::countr_zero(ends)));
+  }
+  if (i >= s.size()) return s.size();
+#endif
+  while (i < s.size() && IsWhite(s[i]) == white && (white || s[i] != other)) ++i;
+  return i;
 }
 
-// The first word of s (already trimmed on the left): up to the first
-// blank, tab or other (an apostrophe, a parenthesis, or a blank for none).
-std::string_view FirstWord(std::string_view s, char other = ' ') {
-  std::size_t end = 0;
-  while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != other) ++end;
-  return s.substr(0, end);
+// A logical line taken word by word. The text may be read some way past
+// the line (a physical line is followed by the rest of the file), which
+// lets the blanks and words be found 16 bytes at a time.
+struct LineWords {
+  std::string_view rest;
+  std::size_t readable;  // bytes that may be read from rest.data(), at least rest.size()
+
+  void Skip(std::size_t n) {
+    rest.remove_prefix(n);
+    readable -= n;
+  }
+  void SkipWhite() { Skip(RunLength(rest, readable, true, ' ')); }
+  // The first word of rest: up to the first blank, tab or other (an
+  // apostrophe, a parenthesis, or a blank for none).
+  std::string_view Word(char other = ' ') const { return rest.substr(0, RunLength(rest, readable, false, other)); }
+};
+
+// The marks of 16 bytes of text: bit i is set when byte i is a line end
+// (CR or LF), an apostrophe, or an m in either case (the last letter of a
+// "rem "). Those are all the bytes the scan of a line has to stop at.
+std::uint32_t MarkBlock(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+  const __m128i marks = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(folded, _mm_set1_epi8('m'))));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(marks));
+#else
+  std::uint32_t marks = 0;
+  for (unsigned i = 0; i < kBlockSize; ++i) {
+    const char c = bytes[i];
+    if (c == '\n' || c == '\r' || c == '\'' || (c | 0x20) == 'm') marks |= 1u << i;
+  }
+  return marks;
+#endif
 }
 
 // Physical lines of a text cut at its Ctrl-Z; a line ends at CR LF, LF or
-// CR, and a last line without a line end is a line.
-struct PhysicalLines {
-  std::string_view text;
-  std::size_t at = 0;
-  bool has_cr;  // a text without a CR has LF line ends alone
-
-  explicit PhysicalLines(std::string_view all)
-      : text(all.substr(0, std::min(all.size(), all.find('\x1A')))), has_cr(text.find('\r') != std::string_view::npos) {}
-
-  bool Next(std::string_view& line) {
-    if (at >= text.size()) return false;
-    const std::size_t end = LineEndFrom(text, at, has_cr);
-    line = text.substr(at, end - at);
-    at = end;
-    if (at < text.size()) at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
-    return true;
+// CR, and a last line without a line end is a line. The text is marked in
+// blocks of 16 bytes (MarkBlock) as the lines are taken, so each byte is
+// looked at once: a line is found with whether it may hold a comment (an
+// apostrophe or a "rem " in any case), and only those are searched for
+// where a comment starts.
+class PhysicalLines {
+ public:
+  explicit PhysicalLines(std::string_view all) : text_(all.substr(0, std::min(all.size(), all.find('\x1A')))) {
+    Mark(0);
   }
+
+  // The bytes that may be read from the start of a line of the text on.
+  std::size_t ReadableFrom(std::string_view line) const {
+    return static_cast<std::size_t>(text_.data() + text_.size() - line.data());
+  }
+
+  bool Next(std::string_view& line, bool& may_comment) {
+    if (at_ >= text_.size()) return false;
+    may_comment = false;
+    for (;;) {
+      while (marks_ == 0) {
+        if (block_ + kBlockSize >= text_.size()) {  // the last line has no line end
+          line = text_.substr(at_);
+          at_ = text_.size();
+          return true;
+        }
+        Mark(block_ + kBlockSize);
+      }
+      const std::size_t p = block_ + static_cast<std::size_t>(std::countr_zero(marks_));
+      marks_ &= marks_ - 1;
+      const char c = text_[p];
+      if (c == '\n' || c == '\r') {
+        line = text_.substr(at_, p - at_);
+        at_ = p + (c == '\r' && p + 1 < text_.size() && text_[p + 1] == '\n' ? 2 : 1);
+        if (at_ >= block_ + kBlockSize) Mark(block_ + kBlockSize);
+        marks_ &= ~0u << (at_ - block_);
+        return true;
+      }
+      if (c == '\'' || (p >= at_ + 2 && (text_[p - 1] | 0x20) == 'e' && (text_[p - 2] | 0x20) == 'r' &&
+                        p + 1 < text_.size() && text_[p + 1] == ' '))
+        may_comment = true;
+    }
+  }
+
+ private:
+  // Marks the block that starts at from; the last, short block is marked
+  // in a copy filled up with bytes that are never marked.
+  void Mark(std::size_t from) {
+    block_ = from;
+    if (from + kBlockSize <= text_.size()) {
+      marks_ = MarkBlock(text_.data() + from);
+    } else {
+      char tail[kBlockSize] = {};
+      if (from < text_.size()) std::memcpy(tail, text_.data() + from, text_.size() - from);
+      marks_ = MarkBlock(tail);
+    }
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;     // where the next line starts
+  std::size_t block_ = 0;  // where the marked block starts
+  std::uint32_t marks_ = 0;  // the block's marks at or after at_ not yet taken
 };
 
 // The line without a final continuation (" _" and any blanks after it), or
@@ -98,10 +199,13 @@ std::size_t ContinuedLength(std::string_view line) {
 
 void CountFormSection(PhysicalLines& lines, CodeCounts& counts) {
   std::string_view line;
+  bool may_comment;
   int depth = 0;
-  while (lines.Next(line)) {
+  while (lines.Next(line, may_comment)) {
     ++counts[ccFormDefine];
-    const std::string_view word = FirstWord(TrimLeftWhite(line), '\'');
+    LineWords words{line, lines.ReadableFrom(line)};
+    words.SkipWhite();
+    const std::string_view word = words.Word('\'');
     if (EqualsNoCase(word, "Begin")) {
       ++depth;
     } else if (EqualsNoCase(word, "End") && depth > 0) {
@@ -113,16 +217,17 @@ void CountFormSection(PhysicalLines& lines, CodeCounts& counts) {
 
 // The category of one logical line; inside tells whether it stands in a
 // procedure and is updated by headers and their End lines.
-CodeCategory Classify(std::string_view logical, bool& inside) {
-  std::string_view s = TrimLeftWhite(logical);
+CodeCategory Classify(LineWords words, bool& inside) {
+  words.SkipWhite();
   std::string_view word;
   if (inside) {
-    word = FirstWord(s);
+    word = words.Word();
   } else {
     for (;;) {
-      word = FirstWord(s, '(');
+      word = words.Word('(');
       if (word.empty() || !IsOneOf<kModifierWords>(word)) break;
-      s = TrimLeftWhite(s.substr(word.size()));
+      words.Skip(word.size());
+      words.SkipWhite();
     }
     if (IsOneOf<kProcedureWords>(word)) {
       inside = true;
@@ -134,8 +239,9 @@ CodeCategory Classify(std::string_view logical, bool& inside) {
   if (!inside) return ccDeclarations;
   if (IsOneOf<kLocalWords>(word)) return ccLocalDeclarations;
   if (EqualsNoCase(word, "End")) {
-    const std::string_view next = FirstWord(TrimLeftWhite(s.substr(word.size())), '\'');
-    if (IsOneOf<kProcedureWords>(next)) {
+    words.Skip(word.size());
+    words.SkipWhite();
+    if (IsOneOf<kProcedureWords>(words.Word('\''))) {
       inside = false;
       return ccHeaderFooter;
     }
@@ -143,9 +249,9 @@ CodeCategory Classify(std::string_view logical, bool& inside) {
   return ccExecutable;
 }
 
-// Whether a line may hold a comment: an apostrophe, or the letters "rem"
-// (in any case) that a " Rem " or a starting "Rem " needs. Most code lines
-// hold neither, and only the others are searched for where a comment starts.
+// Whether a logical line joined from several may hold a comment: an
+// apostrophe, or the letters "rem" (in any case) that a " Rem " or a
+// starting "Rem " needs.
 bool MayHoldComment(std::string_view line) {
   if (line.find('\'') != std::string_view::npos) return true;
   for (const char m : {'m', 'M'})
@@ -161,25 +267,30 @@ void CategorizeCode(std::string_view text, bool has_form_section, CodeCounts& co
   if (has_form_section) CountFormSection(lines, counts);
   bool inside = false;
   std::string_view line;
+  bool may_comment;
   std::string joined;
-  while (lines.Next(line)) {
+  while (lines.Next(line, may_comment)) {
     std::int32_t physical = 1;
     std::string_view logical = line;
+    std::size_t readable = lines.ReadableFrom(line);
     if (std::size_t keep = ContinuedLength(line); keep != std::string_view::npos) {
       joined.assign(line.substr(0, keep));
       std::string_view next;
-      while (lines.Next(next)) {
+      while (lines.Next(next, may_comment)) {
         ++physical;
         keep = ContinuedLength(next);
         joined.append(next.substr(0, keep));
         if (keep == std::string_view::npos) break;
       }
       logical = joined;
+      readable = joined.size();
+      // Joining may bring the letters of a " rem " together.
+      may_comment = MayHoldComment(logical);
     }
     counts[ccTotal] += physical;
-    const CodeCategory category = Classify(logical, inside);
+    const CodeCategory category = Classify(LineWords{logical, readable}, inside);
     counts[category] += physical;
-    if (category != ccFullLineComments && category != ccBlank && MayHoldComment(logical) &&
+    if (category != ccFullLineComments && category != ccBlank && may_comment &&
         StripComment(logical).size() < logical.size())
       ++counts[ccTrailingComments];
   }
@@ -198,7 +309,10 @@ bool AnalyzeCode(App& app, Host& host, const Project& project, CodeCategoryGrid&
       CodeCounts& counts = grid[static_cast<std::size_t>(i)];
       const StepResult result = RunStep(app, host, "AnalyzeCode", [&] {
         counts = CodeCounts{};
-        if (ReadFileBytes(e.Spec.Path, text)) CategorizeCode(text, e.HasDesigner, counts);
+        if (const std::string_view kept = KeptCodeText(project, i); !kept.empty())
+          CategorizeCode(kept, e.HasDesigner, counts);
+        else if (ReadFileBytes(e.Spec.Path, text))
+          CategorizeCode(text, e.HasDesigner, counts);
       }, "FileName=" + e.Spec.Path);
       if (result == StepResult::Aborted) return false;
     }
@@ -214,13 +328,24 @@ bool AnalyzeCode(App& app, Host& host, const Project& project, CodeCategoryGrid&
 
 namespace {
 
-// A count and its share of whole, as a cell of the table.
+// A count and its share of whole, as a cell of the table: "#,0" ("-" for
+// 0), then the share in the "#0%" form right-aligned in 5 characters, or 5
+// blanks when either is 0.
 std::string CountCell(std::int64_t count, std::int64_t whole) {
-  std::string cell = count == 0 ? "-" : FormatThousands(count);
+  std::string cell;
+  if (count == 0)
+    cell = '-';
+  else
+    AppendThousands(cell, count);
   if (count > 0 && whole > 0) {
-    const std::string percent = FormatPercent(static_cast<double>(count) / static_cast<double>(whole));
-    cell.append(percent.size() < 5 ? 5 - percent.size() : 0, ' ');
-    cell += percent;
+    // The counts are 32-bit, so the share fits a whole number of 64 bits.
+    const double percent = std::round(static_cast<double>(count) / static_cast<double>(whole) * 100.0);
+    char share[24];
+    char* end = std::to_chars(share, share + sizeof share - 1, static_cast<std::int64_t>(percent)).ptr;
+    *end++ = '%';
+    const std::size_t size = static_cast<std::size_t>(end - share);
+    if (size < 5) cell.append(5 - size, ' ');
+    cell.append(share, size);
   } else {
     cell.append(5, ' ');
   }
@@ -253,7 +378,9 @@ std::string CatCode(App& app, Host& host, const Project& project, ReportOutput& 
 
     const std::int64_t project_total = grid.back()[ccTotal];
     auto row = [&](std::string name, const CodeCounts& counts) {
-      TableRow cells{std::move(name)};
+      TableRow cells;
+      cells.reserve(ccTotal + 1);
+      cells.push_back(std::move(name));
       for (int c = ccFormDefine; c < ccTotal; ++c) cells.push_back(CountCell(counts[c], counts[ccTotal]));
       cells.push_back(CountCell(counts[ccTotal], project_total));
       return cells;

@@ -22,15 +22,16 @@ Counts Categorized(const std::string& text, bool form) {
   return shown;
 }
 
+struct Case {
+  const char* what;
+  const char* text;
+  bool form;
+  Counts expected;
+};
+
 }  // namespace
 
 TEST(CategorizeCode, CategoryRules) {
-  struct Case {
-    const char* what;
-    const char* text;
-    bool form;
-    Counts expected;
-  };
   const Case cases[] = {
       {"a continued Declare is two declaration lines",
        "Private Declare Function GetTickCount Lib \"kernel32\" _\r\n    () As Long\r\n", false,
@@ -77,6 +78,29 @@ TEST(CategorizeCode, CategoryRules) {
       {"an empty file", "", false, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(Categorized(c.text, c.form), c.expected) << c.what;
+}
+
+// The lines are found 16 bytes at a time: every line end (CR LF split or
+// not), apostrophe and "rem " is moved over each place of a block, and to
+// the end of the text, by blanks before the first line, which change no
+// category.
+TEST(CategorizeCode, EveryPlaceInTheBlocksOfTheScan) {
+  const Case cases[] = {
+      {"comments, literals, a CR alone and a last line without a line end",
+       "Sub A()\r\n  x = 1 ' c\r\n  y = \"it's\"\r\n  z = 2 Rem c\r\n  Premium = 3\r\n  w = 4 'x\rEnd Sub", false,
+       {0, 0, 2, 0, 5, 0, 3, 0, 7}},
+      {"a Rem whose letters meet only when the lines are joined",
+       "Sub A()\n  x = 1 re _\nm b\n  y = 1 re\nEnd Sub\n", false, {0, 0, 2, 0, 3, 0, 1, 0, 5}},
+      {"a form section, then declarations and a comment",
+       "VERSION 5.00\r\nBegin VB.Form F\r\n   Caption = \"x\" 'rem\r\nEnd\r\nAttribute VB_Name = \"F\"\r\n' note\r\n",
+       true, {4, 1, 0, 0, 0, 1, 0, 0, 6}},
+      {"long lines and blank lines", "Dim s As String ' a comment that is longer than one block\r\n\r\n\t\r\n"
+       "Public Const K = \"a literal longer than sixteen bytes ' no comment\"\r\n", false,
+       {0, 2, 0, 0, 0, 0, 1, 2, 4}},
+  };
+  for (const Case& c : cases)
+    for (std::size_t shift = 0; shift < 34; ++shift)
+      EXPECT_EQ(Categorized(std::string(shift, ' ') + c.text, c.form), c.expected) << c.what << ", shifted by " << shift;
 }
 
 class CatCodeTest : public ::testing::Test {
@@ -147,6 +171,20 @@ TEST_F(CatCodeTest, TableOfAProject) {
       "\r\n"
       "\r\n";
   EXPECT_EQ(text, expected);
+}
+
+// The counts are of the text the analysis read, which it keeps: the file
+// is read again only when its text is not kept.
+TEST_F(CatCodeTest, TheTextTheAnalysisKeptIsCounted) {
+  AddFile("Kept.bas", "x = 1\r\n", KindModule);
+  AddFile("Read.bas", "x = 1\r\n", KindModule);
+  project.CodeTexts = {"", "' as analysed\r\n\r\n", ""};
+  CodeCategoryGrid grid;
+  ASSERT_TRUE(AnalyzeCode(app, host, project, grid));
+  EXPECT_EQ(grid[1][ccFullLineComments], 1);
+  EXPECT_EQ(grid[1][ccBlank], 1);
+  EXPECT_EQ(grid[1][ccDeclarations], 0);
+  EXPECT_EQ(grid[2][ccDeclarations], 1);
 }
 
 TEST_F(CatCodeTest, MissingFilesCountNothingAndAnAbortStops) {
