@@ -266,6 +266,18 @@ TEST_F(ReportSectionsTest, ProcedureFactsAndCode) {
   EXPECT_TRUE(HasLine(twice, "   Procedure Code (3 lines)"));
   EXPECT_TRUE(HasLine(twice, "   1: Private Static Function Twice(ByVal n As Long) As Long"));
   EXPECT_TRUE(HasLine(twice, "   3: End Function"));
+  // Without the text the analysis kept, the code is read from the file.
+  {
+    ASSERT_FALSE(project.CodeTexts.empty());
+    const std::vector<std::string> kept = std::move(project.CodeTexts);
+    project.CodeTexts.clear();
+    ProcedureSource reading;
+    EXPECT_EQ(Written([&](ReportOutput& out) {
+                ProcedureReport(app, host, project, tables, ProcedureNamed("Twice"), reading, out);
+              }),
+              twice);
+    project.CodeTexts = kept;
+  }
 
   // Nine lines take two digits.
   ProcedureRecord& use = tables.ProcedureTable[static_cast<std::size_t>(ProcedureNamed("UseShared"))];
