@@ -107,6 +107,7 @@ class ItemNameMemo {
     const auto at = static_cast<std::size_t>(index);
     return at < names.size() ? names[at] : nullptr;
   }
+  const std::string* Set(Names& names, int index, const std::string* name);
   const std::string* Keep(Names& names, int index, std::string name);
 
   const Options* options_ = nullptr;
