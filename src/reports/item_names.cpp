@@ -259,12 +259,10 @@ const std::string* ItemNameMemo::Keep(Names& names, int index, std::string name)
   return Set(names, index, &store_.emplace_back(std::move(name)));
 }
 
-const std::string& ItemNameMemo::Name(const Options& options, const Project& project, const NameTables& tables,
+const std::string& ItemNameMemo::Make(const Options& options, const Project& project, const NameTables& tables,
                                       int kind, int index) {
-  Serve(options, project, tables);
   if (kind < 0 || kind >= kKinds || index < 1) return None();
   Names& names = names_[static_cast<std::size_t>(kind)];
-  if (const std::string* name = Slot(names, index)) return *name;
   NameParts parts(options);
   FillNameParts(parts, project, tables, kind, index);
   if (!parts.base) return None();

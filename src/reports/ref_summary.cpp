@@ -435,6 +435,18 @@ class SectionText {
   void Fill(std::size_t n, char c) {
     if (n != 0) std::memset(Room(n), c, n);
   }
+  void PutBlanks(std::size_t n) {
+    static constexpr char kBlanks[] = "                ";
+    if (n < sizeof kBlanks)
+      Put(std::string_view(kBlanks, n));
+    else
+      Fill(n, ' ');
+  }
+  void PutLineEnd() {
+    char* at = Room(2);
+    at[0] = '\r';
+    at[1] = '\n';
+  }
   // Puts n as AppendThousands writes it.
   void PutThousands(std::int64_t n) {
     char digits[32];
@@ -450,13 +462,6 @@ class SectionText {
       if (i > 0 && (count - i) % 3 == 0) *at++ = ',';
       *at++ = digits[i];
     }
-  }
-  // Copies piece over the bytes from at, which are already there.
-  void Overwrite(std::size_t at, std::string_view piece) {
-    const std::size_t end = used_;
-    used_ = at;
-    Put(piece);
-    used_ = end;
   }
   // Drops what follows the first n bytes.
   void Cut(std::size_t n) { used_ = n; }
@@ -489,6 +494,8 @@ class DetailWriter {
     one_kind_ = is_project_ ? 0 : CodeFileKind(project, file_index);
     prefixed_ = o_.Naming[1] == 1 || (o_.Naming[1] == 2 && is_project_);
     indent_ = o_.MarginText.empty() ? std::string_view("  ") : std::string_view(o_.MarginText);
+    bare_margin_ = o_.MarginText;
+    while (!bare_margin_.empty() && bare_margin_.back() == ' ') bare_margin_.remove_suffix(1);
     per_line_room_ = static_cast<std::size_t>(UsableWidth(o_));
   }
 
@@ -773,17 +780,24 @@ class DetailWriter {
   void EndLine() {
     if (open_) {
       text_.TrimBlanks(line_);
-      text_.Put(CrLf);
+      text_.PutLineEnd();
       Flush();
     }
     open_ = false;
   }
-  // A whole line of a text and a name after the margin.
+  // A whole line of a name after the margin, without its trailing blanks
+  // (of none, an empty line).
   void Line(std::string_view name = {}) {
-    OpenLine();
-    text_.Put(o_.MarginText);
-    text_.Put(name);
-    EndLine();
+    std::size_t size = name.size();
+    while (size > 0 && name[size - 1] == ' ') --size;
+    if (size == 0) {
+      text_.Put(bare_margin_);
+    } else {
+      text_.Put(o_.MarginText);
+      text_.Put(name.substr(0, size));
+    }
+    text_.PutLineEnd();
+    Flush();
   }
   void Flush() {
     if (text_.size() > kReportFlushSize) {
@@ -820,11 +834,11 @@ class DetailWriter {
     text_.Put(KindName(app_, scope, group.row));
     if (count == 1 && text_.back() == 's') text_.Cut(text_.size() - 1);
     const std::size_t length = text_.size() - start;
-    text_.Put(CrLf);
+    text_.PutLineEnd();
     if (procedure_mode_) return;
     text_.Put(o_.MarginText);
     text_.Fill(length, '=');
-    text_.Put(CrLf);
+    text_.PutLineEnd();
   }
 
   void List(const std::vector<Entry>& entries, bool referenced, bool counted_words, const GroupSpec& group, int scope,
@@ -838,18 +852,12 @@ class DetailWriter {
     for (const Entry& e : entries) longest = std::max(longest, e.Text(made_).size());
     const std::size_t w = longest + 1;
     const std::size_t per_line = std::max<std::size_t>(1, per_line_room_ / w);
-    // A line of entries is filled with blanks for all it can hold when it
-    // opens; each entry is copied into its slot (every entry is shorter
-    // than w), and the line is cut after its last entry when it ends.
+    // Entries stand in columns w wide (every entry is shorter than w): each
+    // but the first of a line is put after the blanks that end the column
+    // of the one before.
     std::size_t on_line = 0;
-    std::size_t slots_at = 0;  // where the open line's first slot starts in the text
-    std::size_t last_end = 0;  // where its last entry ends
-    bool slotted = false;      // the open line is one of slots
+    std::size_t last_size = 0;  // the size of the line's last entry
     auto end_line = [&] {
-      if (slotted) {
-        text_.Cut(last_end);
-        slotted = false;
-      }
       EndLine();
       on_line = 0;
     };
@@ -894,7 +902,7 @@ class DetailWriter {
             text_.Put(o_.MarginText);
           }
           text_.Put(name);
-          text_.Fill(c - 1, ' ');
+          text_.PutBlanks(c - 1);
           text_.Put(':');
           text_.Put(indent_);
           joined = true;
@@ -904,10 +912,10 @@ class DetailWriter {
           joined = false;
         }
       }
+      const std::string_view name = e.Text(made_);
       if (joined) {
-        const std::string_view name = e.Text(made_);
         text_.Put(name);
-        if (name.size() < w) text_.Fill(w - name.size(), ' ');
+        if (name.size() < w) text_.PutBlanks(w - name.size());
         end_line();
         continue;
       }
@@ -915,18 +923,16 @@ class DetailWriter {
         OpenLine();
         text_.Put(o_.MarginText);
         text_.Put(indent_);
-        slots_at = text_.size();
-        text_.Fill(per_line * w, ' ');
-        slotted = true;
+      } else {
+        text_.PutBlanks(w - last_size);
       }
-      const std::string_view name = e.Text(made_);
-      const std::size_t slot = slots_at + on_line * w;
-      text_.Overwrite(slot, name);
-      last_end = slot + name.size();
+      text_.Put(name);
+      last_size = name.size();
       if (++on_line == per_line) end_line();
     }
     end_line();
-    text_.Put(CrLf2);
+    text_.PutLineEnd();
+    text_.PutLineEnd();
   }
 
   App& app_;
@@ -939,6 +945,7 @@ class DetailWriter {
   bool is_project_ = true, procedure_mode_ = false;
   int one_kind_ = 0;                // the file kind of a file's or procedure's section
   std::string_view indent_;
+  std::string_view bare_margin_;    // the margin without its trailing blanks
   std::size_t per_line_room_ = 0;   // the usable width the entries share
   SectionText text_;
   std::string words_;               // scope words as a VB3 project says them
