@@ -167,7 +167,7 @@ bool ProcedureIsLive(const NameTables& t, int p) {
 
 void FillSummaryArray(const Project& project, const NameTables& t, SummaryGrid& grid, int file_index,
                       int procedure_index) {
-  grid = SummaryGrid{};
+  std::memset(grid.Counts.data(), 0, sizeof grid.Counts);
   auto wanted = [&](int file) {
     return file_index == 0 ? CodeFileKind(project, file) != 0 : file == file_index;
   };
@@ -233,12 +233,9 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   struct Row {
     int scope, row, kind;
     SummaryCell cells[2];
+    std::size_t label_at, label_size;  // the row's label in labels
   };
-  // The label of a row, appended to into.
-  auto label = [&](std::string& into, const Row& r) {
-    AppendScopeWords(into, app, project, is_project, r.kind, r.scope, r.row);
-    into += KindName(app, r.scope, r.row);
-  };
+  std::string labels;  // the labels of the rows kept, one after another
   // The rows kept, and where each (scope, kind row, file kind) is among
   // them (-1: not kept); a procedure's summary keeps a few rows at most.
   std::vector<Row> built;
@@ -249,7 +246,6 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   bool several[3][SummaryGrid::kRows] = {};
   std::size_t widths[3] = {30, 20, 20};
   bool any = false;
-  std::string measured;
   for (int scope = procedure_mode ? kLocal : 0; scope <= kLocal; ++scope) {
     const int last_row = scope < kLocal ? SummaryGrid::kRows - 1 : 6;
     for (int row = 0; row <= last_row; ++row) {
@@ -268,9 +264,11 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
           r.cells[c - 1] = MakeSummaryCell(c, referenced, unreferenced, percentages);
           widths[c] = std::max(widths[c], r.cells[c - 1].size);
         }
-        measured.clear();
-        label(measured, r);
-        widths[0] = std::max(widths[0], measured.size());
+        r.label_at = labels.size();
+        AppendScopeWords(labels, app, project, is_project, kind, scope, row);
+        labels += KindName(app, scope, row);
+        r.label_size = labels.size() - r.label_at;
+        widths[0] = std::max(widths[0], r.label_size);
         any = true;
         if (kind != 0) ++producers;
       }
@@ -301,13 +299,25 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   text += underline;
   text += CrLf;
 
+  // A row's line: the margin, its label and its cells in their columns,
+  // laid out at once (the cells are already laid out to their width).
   auto line = [&](const Row& r) {
-    text += o.MarginText;
-    const std::size_t start = text.size();
-    label(text, r);
-    if (text.size() - start < widths[0]) text.append(widths[0] - (text.size() - start), ' ');
-    for (int c = 1; c <= 2; ++c) AppendLeftAligned(text, r.cells[c - 1].View(), widths[c]);
-    text += CrLf;
+    const std::string_view label(labels.data() + r.label_at, r.label_size);
+    const std::string_view cells[2] = {r.cells[0].View(), r.cells[1].View()};
+    const std::size_t at = text.size();
+    text.append(o.MarginText.size() + std::max(widths[0], label.size()) + std::max(widths[1], cells[0].size()) +
+                    std::max(widths[2], cells[1].size()) + 2,
+                ' ');
+    char* to = text.data() + at;
+    auto copy = [&](std::string_view piece, std::size_t width) {
+      piece.copy(to, piece.size());
+      to += std::max(width, piece.size());
+    };
+    copy(o.MarginText, 0);
+    copy(label, widths[0]);
+    copy(cells[0], widths[1]);
+    copy(cells[1], widths[2]);
+    copy(CrLf, 0);
     if (text.size() > kReportFlushSize) {
       out.Write(text);
       text.clear();
