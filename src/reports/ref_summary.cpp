@@ -415,7 +415,7 @@ class SectionText {
   std::string_view View() const { return std::string_view(text_.data(), used_); }
   // Room for n more bytes at the end, which the caller fills.
   char* Room(std::size_t n) {
-    if (used_ + n > text_.size()) text_.resize(std::max({text_.size() * 2, used_ + n, std::size_t{256}}));
+    if (used_ + n > text_.size()) Grow(n);
     char* at = text_.data() + used_;
     used_ += n;
     return at;
@@ -486,6 +486,8 @@ class SectionText {
   }
 
  private:
+  void Grow(std::size_t n) { text_.resize(std::max({text_.size() * 2, used_ + n, std::size_t{256}})); }
+
   std::string text_;
   std::size_t used_ = 0;
 };
