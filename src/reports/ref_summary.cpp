@@ -513,9 +513,9 @@ class DetailWriter {
 
   std::string Run() {
     if (!procedure_mode_) SetAction(app_, host_, "Writing Ref/Unref Details");
-    if (is_project_) {
-      project_items_ = std::make_unique<ProjectItems>();
-      SortProjectItems();
+    if (!procedure_mode_) {
+      sorted_ = std::make_unique<SortedItems>();
+      SortItems();
     }
     // The file kinds, Module down to Form for the project.
     const int first_kind = is_project_ ? KindModule : one_kind_, last_kind = is_project_ ? KindForm : one_kind_;
@@ -580,54 +580,47 @@ class DetailWriter {
                               [static_cast<std::size_t>(digit)];
   }
 
-  // The project's module items by table, scope and file kind, and its
-  // procedures by file kind, each in table order: sorted once, so that a
-  // group does not walk every item of the project. A file's or procedure's
-  // section walks its own few items instead.
-  struct ProjectItems {
+  // The module items of a project's or file's section by table, scope and
+  // file kind, and its procedures by file kind, each in table order: sorted
+  // once, so that a group does not walk every item of the section. A
+  // procedure's section looks at its one procedure instead.
+  struct SortedItems {
     std::array<std::array<std::array<std::vector<int>, KindModule + 1>, 2>, mtCount> module;
     std::array<std::vector<int>, KindModule + 1> procedures;
   };
-  void SortProjectItems() {
-    auto& sorted = *project_items_;
-    auto sort = [&](ModuleTable which, const auto& table) {
-      for (int k = 1; k < static_cast<int>(table.size()); ++k) {
+  void SortItems() {
+    SortedItems& sorted = *sorted_;
+    auto sort = [&](ModuleTable which, const auto& table, const PerFileIndex& per_file) {
+      ForEachItem(table.size(), per_file, file_index_, [&](int k) {
         const auto& r = table[static_cast<std::size_t>(k)];
         const int kind = ListedKind(r.File);
         if (kind >= 0) sorted.module[which][ScopeOf(r.IsPublic)][static_cast<std::size_t>(kind)].push_back(k);
-      }
+      });
     };
-    sort(mtConstants, t_.ConstantTable);
-    sort(mtVariables, t_.VariableTable);
-    sort(mtTypeDefs, t_.TypeDefTable);
-    sort(mtEnums, t_.EnumTable);
-    sort(mtDeclares, t_.DeclareTable);
-    sort(mtEvents, t_.EventTable);
-    for (int p = 1; p < static_cast<int>(t_.ProcedureTable.size()); ++p) {
+    sort(mtConstants, t_.ConstantTable, t_.FileConstantIndex);
+    sort(mtVariables, t_.VariableTable, t_.FileVariableIndex);
+    sort(mtTypeDefs, t_.TypeDefTable, t_.FileTypeDefIndex);
+    sort(mtEnums, t_.EnumTable, t_.FileEnumIndex);
+    sort(mtDeclares, t_.DeclareTable, t_.FileDeclareIndex);
+    sort(mtEvents, t_.EventTable, t_.FileEventIndex);
+    ForEachProcedure(t_, file_index_, 0, [&](int p) {
       const int kind = ListedKind(t_.ProcedureTable[static_cast<std::size_t>(p)].File);
       if (kind >= 0) sorted.procedures[static_cast<std::size_t>(kind)].push_back(p);
-    }
+    });
   }
 
   // Visits the module items of a table of one scope and file kind.
   template <class Table, class Visit>
-  void EachModuleItem(ModuleTable which, const Table& table, const PerFileIndex& per_file, int scope, int kind,
-                      Visit visit) {
-    if (project_items_) {
-      for (const int k : project_items_->module[which][static_cast<std::size_t>(scope)][static_cast<std::size_t>(kind)])
-        visit(table[static_cast<std::size_t>(k)], k);
-      return;
-    }
-    ForEachItem(table.size(), per_file, file_index_, [&](int k) {
-      const auto& r = table[static_cast<std::size_t>(k)];
-      if (ScopeOf(r.IsPublic) == scope && ListedKind(r.File) == kind) visit(r, k);
-    });
+  void EachModuleItem(ModuleTable which, const Table& table, int scope, int kind, Visit visit) {
+    if (!sorted_) return;  // a procedure's section lists local items only
+    for (const int k : sorted_->module[which][static_cast<std::size_t>(scope)][static_cast<std::size_t>(kind)])
+      visit(table[static_cast<std::size_t>(k)], k);
   }
   // Visits the procedures of a file kind.
   template <class Visit>
   void EachProcedure(int kind, Visit visit) {
-    if (project_items_) {
-      for (const int p : project_items_->procedures[static_cast<std::size_t>(kind)])
+    if (sorted_) {
+      for (const int p : sorted_->procedures[static_cast<std::size_t>(kind)])
         visit(t_.ProcedureTable[static_cast<std::size_t>(p)], p);
       return;
     }
@@ -679,19 +672,19 @@ class DetailWriter {
     auto place = [&](bool is_referenced, const std::string& kept, int file, int procedure) {
       if (is_referenced ? want_ref : want_unref) Add(is_referenced ? referenced : unreferenced, kept, file, procedure);
     };
-    auto module_items = [&](const auto& table, const PerFileIndex& per_file, ModuleTable which, int item_kind) {
-      EachModuleItem(which, table, per_file, scope, kind, [&](const auto& r, int k) {
+    auto module_items = [&](const auto& table, ModuleTable which, int item_kind) {
+      EachModuleItem(which, table, scope, kind, [&](const auto& r, int k) {
         place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, item_kind, k), r.File, 0);
       });
     };
     bool counted_words = true;
     switch (group.table) {
-      case GroupTable::Constants: module_items(t_.ConstantTable, t_.FileConstantIndex, mtConstants, kindConstant); break;
-      case GroupTable::Variables: module_items(t_.VariableTable, t_.FileVariableIndex, mtVariables, kindVariable); break;
-      case GroupTable::TypeDefs: module_items(t_.TypeDefTable, t_.FileTypeDefIndex, mtTypeDefs, kindTypeDef); break;
-      case GroupTable::Enums: module_items(t_.EnumTable, t_.FileEnumIndex, mtEnums, kindEnum); break;
-      case GroupTable::Declares: module_items(t_.DeclareTable, t_.FileDeclareIndex, mtDeclares, kindDeclare); break;
-      case GroupTable::Events: module_items(t_.EventTable, t_.FileEventIndex, mtEvents, kindEvent); break;
+      case GroupTable::Constants: module_items(t_.ConstantTable, mtConstants, kindConstant); break;
+      case GroupTable::Variables: module_items(t_.VariableTable, mtVariables, kindVariable); break;
+      case GroupTable::TypeDefs: module_items(t_.TypeDefTable, mtTypeDefs, kindTypeDef); break;
+      case GroupTable::Enums: module_items(t_.EnumTable, mtEnums, kindEnum); break;
+      case GroupTable::Declares: module_items(t_.DeclareTable, mtDeclares, kindDeclare); break;
+      case GroupTable::Events: module_items(t_.EventTable, mtEvents, kindEvent); break;
       case GroupTable::EventProcs:
       case GroupTable::PropertyProcs:
       case GroupTable::GeneralProcs:
@@ -967,7 +960,7 @@ class DetailWriter {
   bool open_ = false;               // a line is open
   std::vector<Entry> referenced_, unreferenced_;  // the lists of the group being written
   std::string made_;  // the names made for the lists of the group being written
-  std::unique_ptr<ProjectItems> project_items_;  // for the project's section
+  std::unique_ptr<SortedItems> sorted_;  // for a project's or file's section
 };
 
 }  // namespace
