@@ -58,6 +58,11 @@ printf "ShoutText\r\n" > "$work/keep.lst"
 check keep-list 0 "^Keep list $work/keep.lst: items kept: 1$" -- "$exe" --ini "$ini" /P "$src/examples/sample/Sample.vbp" --keep "$work/keep.lst"
 # --timings adds the seconds of every analysis pass after the run.
 check sample-timings 0 "^  ReadRoutines  *[0-9]*\.[0-9]*  *[0-9]*\.[0-9]*$" -- "$exe" --ini "$ini" --timings /P "$src/examples/sample/Sample.vbp"
+# #If blocks nested past the limit stop the run with the reason, at once.
+mkdir -p "$work/deep"
+printf 'Type=Exe\r\nModule=M; M.bas\r\n' > "$work/deep/Deep.vbp"
+{ printf 'Attribute VB_Name = "M"\r\n'; for i in $(seq 300); do printf '#If A Then\r\n'; done; } > "$work/deep/M.bas"
+check cc-nesting 1 "Out of stack space: #If blocks nested more than 256 deep" -- "$exe" --ini "$ini" /P "$work/deep/Deep.vbp"
 check vb3-make-file 1 "INVENT.MAK: VB3 format, 6 files" -- "$exe" --ini "$ini" /P "$src/tests/fixtures/projects/vb3/INVENT.MAK"
 # By default the new project would go to the Temp directory, which holds the
 # text copies of its binary forms: the code step is refused, and so the run fails.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/app_state.h"
+#include "app/error_trap.h"
 #include "app/word_lists.h"
 #include "extract/cc_condition.h"
 #include "text/collate.h"
@@ -401,6 +402,12 @@ int CcStateOf(App& app, Host& host, Project& project, CcConditionStack& stack, s
       return stack.Current;
     }
     case kIfAt: {
+      // Each level's condition holds every outer one, so the texts grow with
+      // the depth: beyond kMaxCcNesting the file is refused rather than read
+      // for minutes.
+      if (stack.Count() >= kMaxCcNesting)
+        throw RunTimeError(28, "Out of stack space: #If blocks nested more than " + std::to_string(kMaxCcNesting) +
+                                   " deep");
       std::string condition = Normalised(IfCondition(line));
       stack.Blocks.push_back({stack.Current, {Wrapped(condition)}, 0, false});
       return stack.Current = ConditionCode(app, host, project, Joined(project, stack.Blocks.back().Outer, condition));

@@ -79,6 +79,10 @@ struct CcBlock {
 // The open blocks of the lines read so far, innermost last. Base is the code
 // in force outside them: 0 for a whole file, the enclosing declaration's or
 // procedure's code for the lines of an enum, a type or a body.
+// The deepest nesting of #If blocks a file may have; CcStateOf throws run-time
+// error 28 ("Out of stack space") at an #If one level deeper.
+constexpr int kMaxCcNesting = 256;
+
 struct CcConditionStack {
   explicit CcConditionStack(int base = 0) : Base(base), Current(base) {}
   std::vector<CcBlock> Blocks;

@@ -1,5 +1,7 @@
 #include "extract/conditional.h"
 
+#include "app/error_trap.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,6 +170,20 @@ TEST_F(CcFixture, FiftyLevelsDeep) {
   for (int level = 2; level <= 50; ++level) State("#End If");
   EXPECT_EQ(stack.Count(), 0);
   EXPECT_EQ(State("#Else"), "");
+}
+
+TEST_F(CcFixture, NestingDeeperThanTheLimitIsARunTimeError) {
+  for (int level = 1; level <= kMaxCcNesting; ++level) State("#If A Then");
+  EXPECT_EQ(stack.Count(), kMaxCcNesting);
+  try {
+    State("#If A Then");
+    FAIL() << "no error at level " << kMaxCcNesting + 1;
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number(), 28);
+  }
+  EXPECT_EQ(stack.Count(), kMaxCcNesting);
+  State("#End If");
+  EXPECT_EQ(stack.Count(), kMaxCcNesting - 1);
 }
 
 TEST(Conditional, IsCcEnd) {

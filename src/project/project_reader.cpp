@@ -59,10 +59,12 @@ std::string Trim(std::string_view text) {
 }
 
 // Lines of a file: CR LF, LF and CR all end a line, a Ctrl-Z byte ends the
-// file, and a last line without a line end is a line.
+// file, and a last line without a line end is a line. A reader that stops
+// at a NUL byte ends the line there (SawNul then tells): a binary file is
+// not read to its end as one huge line.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* file) : file_(file) {}
+  explicit LineReader(std::FILE* file, bool stop_at_nul = false) : file_(file), stop_at_nul_(stop_at_nul) {}
 
   bool Next(std::string* line) {
     line->clear();
@@ -84,7 +86,10 @@ class LineReader {
         after_cr_ = true;
         return true;
       }
-      if (c == '\0') saw_nul_ = true;
+      if (c == '\0') {
+        saw_nul_ = true;
+        if (stop_at_nul_) return true;
+      }
       *line += c;
       any = true;
     }
@@ -102,6 +107,7 @@ class LineReader {
   }
 
   std::FILE* file_;
+  bool stop_at_nul_;
   char buffer_[16384];
   size_t pos_ = 0, len_ = 0;
   bool after_cr_ = false, ended_ = false, saw_nul_ = false;
@@ -365,7 +371,7 @@ void ProjectReader::Reset() {
 bool ProjectReader::ReadLines(std::FILE* file) {
   std::rewind(file);
   Reset();
-  LineReader reader(file);
+  LineReader reader(file, true);
   std::string line;
   for (int number = 1; reader.Next(&line); ++number) {
     if (reader.SawNul()) return Fail(Failure::NotAProject, p_.Spec.Path);
