@@ -177,8 +177,14 @@ class CrossReference {
   ItemSlot* Slot(int kind, int index) {
     if (kind < 0 || kind >= static_cast<int>(memo_.Items.size()) || index < 1) return nullptr;
     std::vector<ItemSlot>& slots = memo_.Items[static_cast<std::size_t>(kind)];
+    if (static_cast<std::size_t>(index) < slots.size()) return &slots[static_cast<std::size_t>(index)];
+    return FirstSlot(slots, kind, index);
+  }
+  // The slot when its kind has no table of slots yet: made for the whole
+  // table at once.
+  ItemSlot* FirstSlot(std::vector<ItemSlot>& slots, int kind, int index) {
     if (slots.empty()) slots.resize(TableSize(kind));
-    return index < static_cast<int>(slots.size()) ? &slots[static_cast<std::size_t>(index)] : nullptr;
+    return static_cast<std::size_t>(index) < slots.size() ? &slots[static_cast<std::size_t>(index)] : nullptr;
   }
   std::size_t TableSize(int kind) const {
     switch (kind) {
