@@ -40,8 +40,11 @@
 // Each runs over the whole project (file_index 0), one file, or one
 // procedure (procedure_index not 0: no section title and, by item, only
 // that procedure). Both walk each reference list once, so their time grows
-// with the number of references. Text goes to the report file in pieces as
-// it grows; both return "" when nothing was listed.
+// with the number of references. Within one report (the output keeps
+// repeated blocks) the facts, names and text of each procedure and item are
+// worked out once and repeated at the other levels that list it. Text goes
+// to the report file in pieces as it grows; both return "" when nothing was
+// listed.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // Item and type names (see item_names.h).
 #include "reports/item_names.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -74,41 +75,15 @@ enum NamePart { partCondition = 1, partScope, partProcKind, partDataType, partCo
 // The Naming digit of each part (digit 1, class names, is the callers').
 constexpr int kPartDigit[] = {0, 2, 3, 4, 5, 6, 7};
 
-std::string ListName(const NameList& list, int id) {
-  return id >= 1 && id < static_cast<int>(list.Records.size()) ? list.Records[static_cast<std::size_t>(id)].Name
-                                                                : std::string();
+std::string_view ListName(const NameList& list, int id) {
+  return id >= 1 && id < static_cast<int>(list.Records.size()) ? std::string_view(list.Records[static_cast<std::size_t>(id)].Name)
+                                                                : std::string_view();
 }
 
-struct NameBuilder {
-  const Options& options;
-  std::string name;
-  std::string parts[7];
-
-  bool Wanted(int part) const { return options.Naming[static_cast<std::size_t>(kPartDigit[part])] != 0; }
-  // Sets a part the Naming option shows; its text is worked out only then.
-  template <class Text>
-  void Set(int part, Text text) {
-    if (Wanted(part)) parts[part] = text();
-  }
-  std::string Text() const {
-    std::string joined;
-    for (int part = partCondition; part <= partLibrary; ++part) {
-      if (parts[part].empty()) continue;
-      if (!joined.empty()) joined += '.';
-      joined += parts[part];
-    }
-    return joined.empty() ? name : name + "(" + joined + ")";
-  }
-};
-
-std::string Scope(std::int32_t is_public) { return Words().ScopeNames[is_public != 0 ? 1 : 0]; }
-std::string Static(std::int32_t is_static, const std::string& text) {
-  return is_static != 0 ? "Static." + text : text;
-}
-std::string New(std::int32_t is_new, const std::string& text) { return is_new != 0 ? "New." + text : text; }
-std::string ProcKindName(int kind) {
+std::string_view ProcKindName(int kind) {
   const auto& names = Words().ProcKindNames;
-  return kind >= 1 && kind < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(kind)] : std::string();
+  return kind >= 1 && kind < static_cast<int>(names.size()) ? std::string_view(names[static_cast<std::size_t>(kind)])
+                                                            : std::string_view();
 }
 
 template <class Record>
@@ -116,93 +91,145 @@ const Record* At(const std::vector<Record>& table, int k) {
   return k >= 1 && k < static_cast<int>(table.size()) ? &table[static_cast<std::size_t>(k)] : nullptr;
 }
 
-}  // namespace
+// The pieces of one item's display name: the name its table holds, whether
+// "()" follows it, and each fact the Naming option shows as a word after an
+// optional lead ("Static.", "New."). The words are the vocabulary's and the
+// tables'; only a data type is worked out, into type_text.
+struct NameParts {
+  explicit NameParts(const Options& o) : options(o) {}
+  const Options& options;
+  const std::string* base = nullptr;
+  bool array = false;
+  std::string_view lead[7], word[7];
+  std::string type_text;
 
-std::string ConstructName(const Options& options, const Project& project, const NameTables& t, int kind, int index) {
-  NameBuilder b{options, {}, {}};
+  bool Wanted(int part) const { return options.Naming[static_cast<std::size_t>(kPartDigit[part])] != 0; }
+  void Set(int part, std::string_view text, std::string_view before = {}) {
+    if (!Wanted(part)) return;
+    lead[part] = before;
+    word[part] = text;
+  }
+  bool Plain() const {
+    for (int part = partCondition; part <= partLibrary; ++part)
+      if (!lead[part].empty() || !word[part].empty()) return false;
+    return !array;
+  }
+  // Appends the name as ConstructName gives it.
+  void AppendTo(std::string& into) const {
+    if (base) into += *base;
+    if (array) into += "()";
+    bool first = true;
+    for (int part = partCondition; part <= partLibrary; ++part) {
+      if (lead[part].empty() && word[part].empty()) continue;
+      into += first ? '(' : '.';
+      first = false;
+      into += lead[part];
+      into += word[part];
+    }
+    if (!first) into += ')';
+  }
+};
+
+std::string_view ScopeWord(std::int32_t is_public) { return Words().ScopeNames[is_public != 0 ? 1 : 0]; }
+std::string_view LocalWord() { return Words().ScopeNames[2]; }
+std::string_view StaticLead(std::int32_t is_static) { return is_static != 0 ? "Static." : ""; }
+std::string_view NewLead(std::int32_t is_new) { return is_new != 0 ? "New." : ""; }
+
+void FillNameParts(NameParts& b, const Project& project, const NameTables& t, int kind, int index) {
   auto condition = [&](std::int32_t cc) {
     if (!b.Wanted(partCondition)) return;
-    std::string text = ListName(project.CompileConstantTable, cc);
-    if (!EqualsNoCase(text, "None")) b.parts[partCondition] = std::move(text);
+    const std::string_view text = ListName(project.CompileConstantTable, cc);
+    if (!EqualsNoCase(text, "None")) b.word[partCondition] = text;
   };
-  auto type = [&](int code) { return DataTypeName(project, t, code); };
-  auto array = [](const std::string& name, std::int32_t array_kind) { return array_kind != 0 ? name + "()" : name; };
+  // The data type part, worked out only when the Naming option shows it.
+  auto type = [&](int code, std::string_view before = {}) {
+    if (!b.Wanted(partDataType)) return;
+    b.type_text = DataTypeName(project, t, code);
+    b.Set(partDataType, b.type_text, before);
+  };
   switch (kind) {
     case kindControl:
       if (const ControlRecord* r = At(t.ControlTable, index)) {
-        b.name = r->Instances >= 2 ? r->Name + "()" : r->Name;
-        b.Set(partControlClass, [&]() -> std::string { return ListName(t.ControlTypeTable, r->ControlType); });
+        b.base = &r->Name;
+        b.array = r->Instances >= 2;
+        b.Set(partControlClass, ListName(t.ControlTypeTable, r->ControlType));
       }
       break;
     case kindConstant:
     case kindLocalConstant:
       if (const ConstantRecord* r = At(kind == kindConstant ? t.ConstantTable : t.LocalConstantTable, index)) {
-        b.name = r->Name;
+        b.base = &r->Name;
         condition(r->CcState);
-        b.Set(partScope, [&]() -> std::string {
-          return kind == kindConstant ? Scope(r->IsPublic) : Words().ScopeNames[2];
-        });
+        b.Set(partScope, kind == kindConstant ? ScopeWord(r->IsPublic) : LocalWord());
       }
       break;
     case kindVariable:
     case kindLocalVariable:
       if (const VariableRecord* r = At(kind == kindVariable ? t.VariableTable : t.LocalVariableTable, index)) {
-        b.name = array(r->Name, r->ArrayKind);
+        b.base = &r->Name;
+        b.array = r->ArrayKind != 0;
         condition(r->CcState);
-        b.Set(partScope, [&]() -> std::string {
-          return Static(r->IsStatic, kind == kindVariable ? Scope(r->IsPublic) : Words().ScopeNames[2]);
-        });
-        b.Set(partDataType, [&]() -> std::string { return New(r->IsNew, type(r->DataType)); });
+        b.Set(partScope, kind == kindVariable ? ScopeWord(r->IsPublic) : LocalWord(), StaticLead(r->IsStatic));
+        type(r->DataType, NewLead(r->IsNew));
       }
       break;
     case kindTypeDef:
     case kindEnum:
       if (const TypeDefRecord* r = At(kind == kindTypeDef ? t.TypeDefTable : t.EnumTable, index)) {
-        b.name = r->Name;
+        b.base = &r->Name;
         condition(r->CcState);
-        b.Set(partScope, [&]() -> std::string { return Scope(r->IsPublic); });
+        b.Set(partScope, ScopeWord(r->IsPublic));
       }
       break;
     case kindDeclare:
       if (const DeclareRecord* r = At(t.DeclareTable, index)) {
-        b.name = r->Name;
+        b.base = &r->Name;
         condition(r->CcState);
-        b.Set(partProcKind, [&]() -> std::string { return ProcKindName(r->Kind); });
-        b.Set(partScope, [&]() -> std::string { return Scope(r->IsPublic); });
-        if (r->DataType != 0) b.Set(partDataType, [&]() -> std::string { return type(r->DataType); });
-        b.Set(partLibrary, [&]() -> std::string { return ListName(t.DllTable, r->Dll); });
+        b.Set(partProcKind, ProcKindName(r->Kind));
+        b.Set(partScope, ScopeWord(r->IsPublic));
+        if (r->DataType != 0) type(r->DataType);
+        b.Set(partLibrary, ListName(t.DllTable, r->Dll));
       }
       break;
     case kindEvent:
       if (const EventRecord* r = At(t.EventTable, index)) {
-        b.name = r->Name;
+        b.base = &r->Name;
         condition(r->CcState);
-        b.Set(partScope, [&]() -> std::string { return Scope(r->IsPublic); });
+        b.Set(partScope, ScopeWord(r->IsPublic));
       }
       break;
     case kindProcedure:
       if (const ProcedureRecord* r = At(t.ProcedureTable, index)) {
-        b.name = r->Name;
+        b.base = &r->Name;
         condition(r->CcState);
-        b.Set(partProcKind, [&]() -> std::string { return ProcKindName(r->Kind); });
-        if (r->DeclaredReturnType != 0)
-          b.Set(partDataType, [&]() -> std::string { return type(r->DeclaredReturnType); });
-        b.Set(partScope, [&]() -> std::string { return Static(r->IsStatic, Scope(r->IsPublic)); });
+        b.Set(partProcKind, ProcKindName(r->Kind));
+        if (r->DeclaredReturnType != 0) type(r->DeclaredReturnType);
+        b.Set(partScope, ScopeWord(r->IsPublic), StaticLead(r->IsStatic));
       }
       break;
     case kindArgument:
       if (const ArgumentRecord* r = At(t.ArgumentTable, index)) {
-        b.name = array(r->Name, r->ArrayKind);
-        b.Set(partDataType, [&]() -> std::string { return type(r->DataType); });
+        b.base = &r->Name;
+        b.array = r->ArrayKind != 0;
+        type(r->DataType);
       }
       break;
     case kindLabel:
-      if (const LabelRecord* r = At(t.LabelTable, index)) b.name = r->Name;
+      if (const LabelRecord* r = At(t.LabelTable, index)) b.base = &r->Name;
       break;
     default:
       break;
   }
-  return b.Text();
+}
+
+}  // namespace
+
+std::string ConstructName(const Options& options, const Project& project, const NameTables& t, int kind, int index) {
+  NameParts parts(options);
+  FillNameParts(parts, project, t, kind, index);
+  std::string name;
+  parts.AppendTo(name);
+  return name;
 }
 
 void ItemNameMemo::Reset(const Options& options, const Project& project, const NameTables& tables) {
@@ -221,20 +248,29 @@ const std::string& ItemNameMemo::None() {
   return none;
 }
 
-const std::string* ItemNameMemo::Keep(Names& names, int index, std::string name) {
+const std::string* ItemNameMemo::Set(Names& names, int index, const std::string* name) {
   const auto at = static_cast<std::size_t>(index);
-  if (at >= names.size()) names.resize(at + 1, nullptr);
-  names[at] = &store_.emplace_back(std::move(name));
-  return names[at];
+  if (at >= names.size()) names.resize(std::max(at + 1, 2 * names.size()), nullptr);
+  names[at] = name;
+  return name;
 }
 
-const std::string& ItemNameMemo::Name(const Options& options, const Project& project, const NameTables& tables,
+const std::string* ItemNameMemo::Keep(Names& names, int index, std::string name) {
+  return Set(names, index, &store_.emplace_back(std::move(name)));
+}
+
+const std::string& ItemNameMemo::Make(const Options& options, const Project& project, const NameTables& tables,
                                       int kind, int index) {
-  Serve(options, project, tables);
   if (kind < 0 || kind >= kKinds || index < 1) return None();
   Names& names = names_[static_cast<std::size_t>(kind)];
-  if (const std::string* name = Slot(names, index)) return *name;
-  return *Keep(names, index, ConstructName(options, project, tables, kind, index));
+  NameParts parts(options);
+  FillNameParts(parts, project, tables, kind, index);
+  if (!parts.base) return None();
+  // A name without facts is the table's own, which outlives the report.
+  if (parts.Plain()) return *Set(names, index, parts.base);
+  std::string name;
+  parts.AppendTo(name);
+  return *Keep(names, index, std::move(name));
 }
 
 }  // namespace tlx

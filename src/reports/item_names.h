@@ -69,7 +69,12 @@ class ItemNameMemo {
   // The ConstructName of the item, worked out on its first request. The
   // reference stays valid while the memo serves the same report.
   const std::string& Name(const Options& options, const Project& project, const NameTables& tables, int kind,
-                          int index);
+                          int index) {
+    Serve(options, project, tables);
+    if (kind >= 0 && kind < kKinds)
+      if (const std::string* name = Slot(names_[static_cast<std::size_t>(kind)], index)) return *name;
+    return Make(options, project, tables, kind, index);
+  }
   // A name a section makes of the item's (variant 0 to kVariants - 1 tells
   // which form), made on its first request and kept as the item's own.
   static constexpr int kVariants = 2;
@@ -96,17 +101,17 @@ class ItemNameMemo {
     if (options_ != &options || project_ != &project || tables_ != &tables || !SameNaming(options))
       Reset(options, project, tables);
   }
-  bool SameNaming(const Options& options) const {
-    for (std::size_t digit = 0; digit < naming_.size(); ++digit)
-      if (naming_[digit] != options.Naming[digit]) return false;
-    return true;
-  }
+  bool SameNaming(const Options& options) const { return naming_ == options.Naming; }
   void Reset(const Options& options, const Project& project, const NameTables& tables);
+  // Works out and keeps the name of an item not named yet.
+  const std::string& Make(const Options& options, const Project& project, const NameTables& tables, int kind,
+                          int index);
   static const std::string& None();
   static const std::string* Slot(const Names& names, int index) {
     const auto at = static_cast<std::size_t>(index);
-    return at < names.size() ? names[at] : nullptr;
+    return index >= 1 && at < names.size() ? names[at] : nullptr;
   }
+  const std::string* Set(Names& names, int index, const std::string* name);
   const std::string* Keep(Names& names, int index, std::string name);
 
   const Options* options_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,13 +51,25 @@ std::string Vb3Words(const std::string& words) {
   return at == std::string::npos ? words : words.substr(0, at);
 }
 
-// The words before the kind name of a summary label or a detail title.
-std::string ScopeWords(const App& app, const Project& project, bool is_project, int kind, int scope, int row) {
+// The words before the kind name of a summary label or a detail title,
+// appended to into.
+void AppendScopeWords(std::string& into, const App& app, const Project& project, bool is_project, int kind, int scope,
+                      int row) {
   const Vocabulary& v = app.vocabulary;
-  std::string words;
-  if (is_project) words = v.FileKindNames[static_cast<std::size_t>(kind)] + " ";
-  if (scope < kLocal || row <= 1) words += v.ScopeNames[static_cast<std::size_t>(scope)] + " ";
-  return IsVb3(project) ? Vb3Words(words) : words;
+  const std::size_t at = into.size();
+  if (is_project) {
+    into += v.FileKindNames[static_cast<std::size_t>(kind)];
+    into += ' ';
+  }
+  if (scope < kLocal || row <= 1) {
+    into += v.ScopeNames[static_cast<std::size_t>(scope)];
+    into += ' ';
+  }
+  if (IsVb3(project)) {
+    const std::string words = Vb3Words(into.substr(at));
+    into.resize(at);
+    into += words;
+  }
 }
 
 const std::string& KindName(const App& app, int scope, int row) {
@@ -154,7 +167,7 @@ bool ProcedureIsLive(const NameTables& t, int p) {
 
 void FillSummaryArray(const Project& project, const NameTables& t, SummaryGrid& grid, int file_index,
                       int procedure_index) {
-  grid = SummaryGrid{};
+  std::memset(grid.Counts.data(), 0, sizeof grid.Counts);
   auto wanted = [&](int file) {
     return file_index == 0 ? CodeFileKind(project, file) != 0 : file == file_index;
   };
@@ -220,12 +233,9 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   struct Row {
     int scope, row, kind;
     SummaryCell cells[2];
+    std::size_t label_at, label_size;  // the row's label in labels
   };
-  // The label of a row, appended to into.
-  auto label = [&](std::string& into, const Row& r) {
-    into += ScopeWords(app, project, is_project, r.kind, r.scope, r.row);
-    into += KindName(app, r.scope, r.row);
-  };
+  std::string labels;  // the labels of the rows kept, one after another
   // The rows kept, and where each (scope, kind row, file kind) is among
   // them (-1: not kept); a procedure's summary keeps a few rows at most.
   std::vector<Row> built;
@@ -236,7 +246,6 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   bool several[3][SummaryGrid::kRows] = {};
   std::size_t widths[3] = {30, 20, 20};
   bool any = false;
-  std::string measured;
   for (int scope = procedure_mode ? kLocal : 0; scope <= kLocal; ++scope) {
     const int last_row = scope < kLocal ? SummaryGrid::kRows - 1 : 6;
     for (int row = 0; row <= last_row; ++row) {
@@ -255,9 +264,11 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
           r.cells[c - 1] = MakeSummaryCell(c, referenced, unreferenced, percentages);
           widths[c] = std::max(widths[c], r.cells[c - 1].size);
         }
-        measured.clear();
-        label(measured, r);
-        widths[0] = std::max(widths[0], measured.size());
+        r.label_at = labels.size();
+        AppendScopeWords(labels, app, project, is_project, kind, scope, row);
+        labels += KindName(app, scope, row);
+        r.label_size = labels.size() - r.label_at;
+        widths[0] = std::max(widths[0], r.label_size);
         any = true;
         if (kind != 0) ++producers;
       }
@@ -288,13 +299,25 @@ std::string SummarySection(App& app, Host& host, const Project& project, const S
   text += underline;
   text += CrLf;
 
+  // A row's line: the margin, its label and its cells in their columns,
+  // laid out at once (the cells are already laid out to their width).
   auto line = [&](const Row& r) {
-    text += o.MarginText;
-    const std::size_t start = text.size();
-    label(text, r);
-    if (text.size() - start < widths[0]) text.append(widths[0] - (text.size() - start), ' ');
-    for (int c = 1; c <= 2; ++c) AppendLeftAligned(text, r.cells[c - 1].View(), widths[c]);
-    text += CrLf;
+    const std::string_view label(labels.data() + r.label_at, r.label_size);
+    const std::string_view cells[2] = {r.cells[0].View(), r.cells[1].View()};
+    const std::size_t at = text.size();
+    text.append(o.MarginText.size() + std::max(widths[0], label.size()) + std::max(widths[1], cells[0].size()) +
+                    std::max(widths[2], cells[1].size()) + 2,
+                ' ');
+    char* to = text.data() + at;
+    auto copy = [&](std::string_view piece, std::size_t width) {
+      piece.copy(to, piece.size());
+      to += std::max(width, piece.size());
+    };
+    copy(o.MarginText, 0);
+    copy(label, widths[0]);
+    copy(cells[0], widths[1]);
+    copy(cells[1], widths[2]);
+    copy(CrLf, 0);
     if (text.size() > kReportFlushSize) {
       out.Write(text);
       text.clear();
@@ -380,7 +403,99 @@ constexpr GroupSpec kLocalGroups[] = {
     {GroupTable::NumericLiterals, 6, 7},
 };
 
+// The text of a section as its lines are laid out: written in place into a
+// string grown ahead of what it holds, so that each piece of a line costs a
+// copy and one check of room; Take gives the string its length back.
+class SectionText {
+ public:
+  explicit SectionText(std::string text) : text_(std::move(text)) { text_.clear(); }
+
+  std::size_t size() const { return used_; }
+  char back() const { return text_[used_ - 1]; }
+  std::string_view View() const { return std::string_view(text_.data(), used_); }
+  // Room for n more bytes at the end, which the caller fills.
+  char* Room(std::size_t n) {
+    if (used_ + n > text_.size()) Grow(n);
+    char* at = text_.data() + used_;
+    used_ += n;
+    return at;
+  }
+  void Put(std::string_view piece) {
+    const std::size_t n = piece.size();
+    char* at = Room(n);
+    const char* from = piece.data();
+    // Most pieces are a few bytes (a margin, a line end, a short name):
+    // copied as two overlapping words instead of by a call.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(at, from, 8);
+      std::memcpy(at + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(at, from, 4);
+      std::memcpy(at + n - 4, from + n - 4, 4);
+    } else if (n >= 2 && n < 4) {
+      std::memcpy(at, from, 2);
+      std::memcpy(at + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+      *at = *from;
+    } else if (n > 16) {
+      std::memcpy(at, from, n);
+    }
+  }
+  void Put(char c) { *Room(1) = c; }
+  void Fill(std::size_t n, char c) {
+    if (n != 0) std::memset(Room(n), c, n);
+  }
+  void PutBlanks(std::size_t n) {
+    static constexpr char kBlanks[] = "                ";
+    if (n < sizeof kBlanks)
+      Put(std::string_view(kBlanks, n));
+    else
+      Fill(n, ' ');
+  }
+  void PutLineEnd() {
+    char* at = Room(2);
+    at[0] = '\r';
+    at[1] = '\n';
+  }
+  // Puts n as AppendThousands writes it.
+  void PutThousands(std::int64_t n) {
+    char digits[32];
+    std::string text;
+    if (n < 0) {
+      AppendThousands(text, n);
+      Put(text);
+      return;
+    }
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    char* at = Room(count + (count - 1) / 3);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0 && (count - i) % 3 == 0) *at++ = ',';
+      *at++ = digits[i];
+    }
+  }
+  // Drops what follows the first n bytes.
+  void Cut(std::size_t n) { used_ = n; }
+  // Drops the trailing blanks after the first `from` bytes.
+  void TrimBlanks(std::size_t from) {
+    while (used_ > from && text_[used_ - 1] == ' ') --used_;
+  }
+  void Clear() { used_ = 0; }
+  std::string Take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  void Grow(std::size_t n) { text_.resize(std::max({text_.size() * 2, used_ + n, std::size_t{256}})); }
+
+  std::string text_;
+  std::size_t used_ = 0;
+};
+
 class DetailWriter {
+  // The module tables of the groups.
+  enum ModuleTable { mtConstants, mtVariables, mtTypeDefs, mtEnums, mtDeclares, mtEvents, mtCount };
+
  public:
   DetailWriter(App& app, Host& host, const Project& project, const NameTables& t, int file_index,
                int procedure_index, ReportOutput& out)
@@ -388,24 +503,22 @@ class DetailWriter {
         procedure_index_(procedure_index), out_(out), text_(out.TakeText()) {
     is_project_ = file_index == 0;
     procedure_mode_ = procedure_index != 0;
+    one_kind_ = is_project_ ? 0 : CodeFileKind(project, file_index);
     prefixed_ = o_.Naming[1] == 1 || (o_.Naming[1] == 2 && is_project_);
-    indent_ = o_.MarginText.empty() ? std::string("  ") : o_.MarginText;
-    if (procedure_mode_)
-      title_ = CrLf;
-    else
-      title_ = CrLf +
-               FullWidthTitle(o_, "\xA7 " +
-                                      (is_project_ ? project.Spec.FileName
-                                                   : project.Entries[static_cast<std::size_t>(file_index)].Spec.FileName) +
-                                      " REF/UNREF DETAILS") +
-               CrLf;
+    indent_ = o_.MarginText.empty() ? std::string_view("  ") : std::string_view(o_.MarginText);
+    bare_margin_ = o_.MarginText;
+    while (!bare_margin_.empty() && bare_margin_.back() == ' ') bare_margin_.remove_suffix(1);
+    per_line_room_ = static_cast<std::size_t>(UsableWidth(o_));
   }
 
   std::string Run() {
     if (!procedure_mode_) SetAction(app_, host_, "Writing Ref/Unref Details");
+    if (!procedure_mode_) {
+      sorted_ = std::make_unique<SortedItems>();
+      SortItems();
+    }
     // The file kinds, Module down to Form for the project.
-    const int one_kind = is_project_ ? 0 : CodeFileKind(project_, file_index_);
-    const int first_kind = is_project_ ? KindModule : one_kind, last_kind = is_project_ ? KindForm : one_kind;
+    const int first_kind = is_project_ ? KindModule : one_kind_, last_kind = is_project_ ? KindForm : one_kind_;
     for (int scope : kModuleScopeOrder) {
       if (procedure_mode_ && scope != kLocal) continue;
       for (int kind = first_kind; kind >= last_kind; --kind) {
@@ -415,6 +528,7 @@ class DetailWriter {
             host_.Pause(10);
             if (app_.AbortFlag) return Result();
           }
+          if (procedure_mode_ && !HasLocals(group)) continue;
           Group(group, scope, kind);
         }
       }
@@ -425,16 +539,39 @@ class DetailWriter {
  private:
   // The text not yet written; the section ends with it.
   std::string Result() {
-    if (!any_list_) {
-      text_.clear();  // nothing listed: empty, with its room kept for the report
-      return std::move(text_);
-    }
-    if (!title_written_) text_.insert(0, title_);
-    return std::move(text_);
+    if (!any_list_) text_.Clear();  // nothing listed: empty, with its room kept for the report
+    return text_.Take();
   }
 
-  bool FileWanted(int file) const {
-    return is_project_ ? CodeFileKind(project_, file) != 0 : file == file_index_;
+  // Whether the procedure of a procedure's section has items of the group.
+  bool HasLocals(const GroupSpec& group) const {
+    const LocalRangeKind range_kind = group.table == GroupTable::LocalConstants   ? lrConstants
+                                      : group.table == GroupTable::LocalVariables ? lrVariables
+                                      : group.table == GroupTable::Labels         ? lrLabels
+                                      : group.table == GroupTable::Arguments      ? lrArguments
+                                      : group.table == GroupTable::Unresolved     ? lrUnresolved
+                                      : group.table == GroupTable::StringLiterals ? lrStringLiterals
+                                                                                  : lrNumericLiterals;
+    const auto p = static_cast<std::size_t>(procedure_index_);
+    return p < t_.ProcedureLocalRanges.size() && t_.ProcedureLocalRanges[p][range_kind].Count > 0;
+  }
+
+  // The section's title, which goes before its first list.
+  void PutSectionTitle() {
+    text_.Put(CrLf);
+    if (procedure_mode_) return;
+    const std::string& name =
+        is_project_ ? project_.Spec.FileName : project_.Entries[static_cast<std::size_t>(file_index_)].Spec.FileName;
+    text_.Put(FullWidthTitle(o_, "\xA7 " + name + " REF/UNREF DETAILS"));
+    text_.Put(CrLf);
+  }
+
+  // The file kind an item of the file is listed under, or -1 when the
+  // section leaves the file's items out.
+  int ListedKind(int file) const {
+    if (!is_project_) return file == file_index_ ? one_kind_ : -1;
+    const int kind = CodeFileKind(project_, file);
+    return kind != 0 ? kind : -1;
   }
 
   int ReportCode(int kind, int scope, int digit) const {
@@ -443,34 +580,66 @@ class DetailWriter {
                               [static_cast<std::size_t>(digit)];
   }
 
-  // The class-name prefix of an entry, when the Naming option asks for it.
-  std::string Prefix(int file, int procedure) const {
-    if (!prefixed_) return "";
-    std::string prefix;
-    if (file >= 1 && file < static_cast<int>(project_.Entries.size()))
-      prefix = project_.Entries[static_cast<std::size_t>(file)].ObjectName + ".";
-    if (procedure != 0) prefix += t_.ProcedureTable[static_cast<std::size_t>(procedure)].Name + ".";
-    return prefix;
+  // The module items of a project's or file's section by table, scope and
+  // file kind, and its procedures by file kind, each in table order: sorted
+  // once, so that a group does not walk every item of the section. A
+  // procedure's section looks at its one procedure instead.
+  struct SortedItems {
+    std::array<std::array<std::array<std::vector<int>, KindModule + 1>, 2>, mtCount> module;
+    std::array<std::vector<int>, KindModule + 1> procedures;
+  };
+  void SortItems() {
+    SortedItems& sorted = *sorted_;
+    auto sort = [&](ModuleTable which, const auto& table, const PerFileIndex& per_file) {
+      ForEachItem(table.size(), per_file, file_index_, [&](int k) {
+        const auto& r = table[static_cast<std::size_t>(k)];
+        const int kind = ListedKind(r.File);
+        if (kind >= 0) sorted.module[which][ScopeOf(r.IsPublic)][static_cast<std::size_t>(kind)].push_back(k);
+      });
+    };
+    sort(mtConstants, t_.ConstantTable, t_.FileConstantIndex);
+    sort(mtVariables, t_.VariableTable, t_.FileVariableIndex);
+    sort(mtTypeDefs, t_.TypeDefTable, t_.FileTypeDefIndex);
+    sort(mtEnums, t_.EnumTable, t_.FileEnumIndex);
+    sort(mtDeclares, t_.DeclareTable, t_.FileDeclareIndex);
+    sort(mtEvents, t_.EventTable, t_.FileEventIndex);
+    ForEachProcedure(t_, file_index_, 0, [&](int p) {
+      const int kind = ListedKind(t_.ProcedureTable[static_cast<std::size_t>(p)].File);
+      if (kind >= 0) sorted.procedures[static_cast<std::size_t>(kind)].push_back(p);
+    });
   }
 
-  // Visits the procedures the details cover that may belong to files of the
-  // kind, in table order. For the whole project they are sorted by kind once,
-  // so that each group does not walk every procedure of the project.
+  // Visits the module items of a table of one scope and file kind.
+  template <class Table, class Visit>
+  void EachModuleItem(ModuleTable which, const Table& table, int scope, int kind, Visit visit) {
+    if (!sorted_) return;  // a procedure's section lists local items only
+    for (const int k : sorted_->module[which][static_cast<std::size_t>(scope)][static_cast<std::size_t>(kind)])
+      visit(table[static_cast<std::size_t>(k)], k);
+  }
+  // Visits the procedures of a file kind.
   template <class Visit>
-  void Procedures(int kind, Visit visit) {
-    if (!is_project_ || procedure_mode_) {
-      ForEachProcedure(t_, file_index_, procedure_index_, visit);
+  void EachProcedure(int kind, Visit visit) {
+    if (sorted_) {
+      for (const int p : sorted_->procedures[static_cast<std::size_t>(kind)])
+        visit(t_.ProcedureTable[static_cast<std::size_t>(p)], p);
       return;
     }
-    if (!by_kind_ready_) {
-      for (int p = 1; p < static_cast<int>(t_.ProcedureTable.size()); ++p) {
-        const int file = t_.ProcedureTable[static_cast<std::size_t>(p)].File;
-        if (FileWanted(file)) by_kind_[static_cast<std::size_t>(CodeFileKind(project_, file))].push_back(p);
-      }
-      by_kind_ready_ = true;
+    ForEachProcedure(t_, file_index_, procedure_index_, [&](int p) {
+      const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(p)];
+      if (ListedKind(r.File) == kind) visit(r, p);
+    });
+  }
+
+  // The class-name prefix of an entry, when the Naming option asks for it.
+  void AppendPrefix(std::string& into, int file, int procedure) const {
+    if (file >= 1 && file < static_cast<int>(project_.Entries.size())) {
+      into += project_.Entries[static_cast<std::size_t>(file)].ObjectName;
+      into += '.';
     }
-    if (kind < 0 || kind >= static_cast<int>(by_kind_.size())) return;
-    for (int p : by_kind_[static_cast<std::size_t>(kind)]) visit(p);
+    if (procedure != 0) {
+      into += t_.ProcedureTable[static_cast<std::size_t>(procedure)].Name;
+      into += '.';
+    }
   }
 
   // Adds a name that outlives the list.
@@ -483,7 +652,7 @@ class DetailWriter {
   // part without a prefix, which Add keeps as it stands.
   bool AddMade(std::vector<Entry>& list, std::initializer_list<std::string_view> parts, int file, int procedure) {
     const std::size_t at = made_.size();
-    if (prefixed_) made_ += Prefix(file, procedure);
+    if (prefixed_) AppendPrefix(made_, file, procedure);
     if (made_.size() == at && parts.size() == 1) return false;
     for (const std::string_view part : parts) made_ += part;
     list.push_back({nullptr, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(made_.size() - at), file,
@@ -501,33 +670,27 @@ class DetailWriter {
     unreferenced.clear();
     made_.clear();
     auto place = [&](bool is_referenced, const std::string& kept, int file, int procedure) {
-      if (is_referenced && want_ref) Add(referenced, kept, file, procedure);
-      if (!is_referenced && want_unref) Add(unreferenced, kept, file, procedure);
+      if (is_referenced ? want_ref : want_unref) Add(is_referenced ? referenced : unreferenced, kept, file, procedure);
     };
-    auto module_items = [&](const auto& table, const PerFileIndex& per_file, int item_kind) {
-      ForEachItem(table.size(), per_file, file_index_, [&](int k) {
-        const auto& r = table[static_cast<std::size_t>(k)];
-        if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope) return;
+    auto module_items = [&](const auto& table, ModuleTable which, int item_kind) {
+      EachModuleItem(which, table, scope, kind, [&](const auto& r, int k) {
         place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, item_kind, k), r.File, 0);
       });
     };
     bool counted_words = true;
     switch (group.table) {
-      case GroupTable::Constants: module_items(t_.ConstantTable, t_.FileConstantIndex, kindConstant); break;
-      case GroupTable::Variables: module_items(t_.VariableTable, t_.FileVariableIndex, kindVariable); break;
-      case GroupTable::TypeDefs: module_items(t_.TypeDefTable, t_.FileTypeDefIndex, kindTypeDef); break;
-      case GroupTable::Enums: module_items(t_.EnumTable, t_.FileEnumIndex, kindEnum); break;
-      case GroupTable::Declares: module_items(t_.DeclareTable, t_.FileDeclareIndex, kindDeclare); break;
-      case GroupTable::Events: module_items(t_.EventTable, t_.FileEventIndex, kindEvent); break;
+      case GroupTable::Constants: module_items(t_.ConstantTable, mtConstants, kindConstant); break;
+      case GroupTable::Variables: module_items(t_.VariableTable, mtVariables, kindVariable); break;
+      case GroupTable::TypeDefs: module_items(t_.TypeDefTable, mtTypeDefs, kindTypeDef); break;
+      case GroupTable::Enums: module_items(t_.EnumTable, mtEnums, kindEnum); break;
+      case GroupTable::Declares: module_items(t_.DeclareTable, mtDeclares, kindDeclare); break;
+      case GroupTable::Events: module_items(t_.EventTable, mtEvents, kindEvent); break;
       case GroupTable::EventProcs:
       case GroupTable::PropertyProcs:
       case GroupTable::GeneralProcs:
         counted_words = group.table != GroupTable::EventProcs;
-        Procedures(kind, [&](int p) {
-          const ProcedureRecord& r = t_.ProcedureTable[static_cast<std::size_t>(p)];
-          if (!FileWanted(r.File) || CodeFileKind(project_, r.File) != kind || ScopeOf(r.IsPublic) != scope ||
-              ProcedureRow(r.Kind) != group.row)
-            return;
+        EachProcedure(kind, [&](const ProcedureRecord& r, int p) {
+          if (ScopeOf(r.IsPublic) != scope || ProcedureRow(r.Kind) != group.row) return;
           const std::string& name = out_.Names().Name(o_, project_, t_, kindProcedure, p);
           if (group.table == GroupTable::PropertyProcs && o_.Naming[4] == 0) {
             const bool live = ProcedureIsLive(t_, p);
@@ -551,61 +714,63 @@ class DetailWriter {
     List(unreferenced, false, counted_words, group, scope, kind);
   }
 
+  // The local items of one table (range) of the procedures of a file kind.
   template <class Place>
   void LocalGroup(const GroupSpec& group, int kind, Place& place, bool want_ref, std::vector<Entry>& referenced) {
-    Procedures(kind, [&](int p) {
-      const ProcedureRecord& proc = t_.ProcedureTable[static_cast<std::size_t>(p)];
-      if (!FileWanted(proc.File) || CodeFileKind(project_, proc.File) != kind) return;
-      if (p >= static_cast<int>(t_.ProcedureLocalRanges.size())) return;
-      const ProcedureLocalRange& ranges = t_.ProcedureLocalRanges[static_cast<std::size_t>(p)];
-      auto each = [&](const auto& table, LocalRangeKind range_kind, auto visit) {
-        const LocalRange& range = ranges[range_kind];
-        for (int k = range.First; k >= 1 && k < range.First + range.Count && k < static_cast<int>(table.size()); ++k)
-          visit(table[static_cast<std::size_t>(k)], k);
-      };
-      const int file = proc.File;
-      switch (group.table) {
-        case GroupTable::LocalConstants:
-          each(t_.LocalConstantTable, lrConstants, [&](const ConstantRecord& r, int k) {
-            place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalConstant, k), file, p);
-          });
-          break;
-        case GroupTable::LocalVariables:
-          each(t_.LocalVariableTable, lrVariables, [&](const VariableRecord& r, int k) {
-            place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalVariable, k), file, p);
-          });
-          break;
-        case GroupTable::Labels:
-          each(t_.LabelTable, lrLabels, [&](const LabelRecord& r, int k) { place(r.RefCount != 0, r.Name, file, p); });
-          break;
-        case GroupTable::Arguments: {
+    switch (group.table) {
+      case GroupTable::LocalConstants:
+        EachLocal(kind, t_.LocalConstantTable, lrConstants, [&](const ConstantRecord& r, int k, int file, int p) {
+          place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalConstant, k), file, p);
+        });
+        break;
+      case GroupTable::LocalVariables:
+        EachLocal(kind, t_.LocalVariableTable, lrVariables, [&](const VariableRecord& r, int k, int file, int p) {
+          place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindLocalVariable, k), file, p);
+        });
+        break;
+      case GroupTable::Labels:
+        EachLocal(kind, t_.LabelTable, lrLabels,
+                  [&](const LabelRecord& r, int, int file, int p) { place(r.RefCount != 0, r.Name, file, p); });
+        break;
+      case GroupTable::Arguments:
+        EachLocal(kind, t_.ArgumentTable, lrArguments, [&](const ArgumentRecord& r, int k, int file, int p) {
           // Unused arguments matter only in procedures that run; an event
           // procedure's arguments are the event's, whatever it uses.
-          const bool unused_count = proc.Kind != procEvent && ProcedureIsLive(t_, p);
-          each(t_.ArgumentTable, lrArguments, [&](const ArgumentRecord& r, int k) {
-            if (r.RefCount != 0 || unused_count)
-              place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindArgument, k), file, p);
-          });
-          break;
-        }
-        case GroupTable::Unresolved:
-          each(t_.UnresolvedTable, lrUnresolved, [&](const UnresolvedRecord& r, int) {
-            if (want_ref) Add(referenced, r.Name, file, p);
-          });
-          break;
-        case GroupTable::StringLiterals:
-          each(t_.StringLiteralTable, lrStringLiterals, [&](const LiteralRecord& r, int) {
-            if (want_ref) Add(referenced, r.Text, file, p);
-          });
-          break;
-        case GroupTable::NumericLiterals:
-          each(t_.NumericLiteralTable, lrNumericLiterals, [&](const LiteralRecord& r, int) {
-            if (want_ref) Add(referenced, r.Text, file, p);
-          });
-          break;
-        default:
-          break;
-      }
+          if (r.RefCount != 0 ||
+              (t_.ProcedureTable[static_cast<std::size_t>(p)].Kind != procEvent && ProcedureIsLive(t_, p)))
+            place(r.RefCount != 0, out_.Names().Name(o_, project_, t_, kindArgument, k), file, p);
+        });
+        break;
+      case GroupTable::Unresolved:
+        if (want_ref)
+          EachLocal(kind, t_.UnresolvedTable, lrUnresolved,
+                    [&](const UnresolvedRecord& r, int, int file, int p) { Add(referenced, r.Name, file, p); });
+        break;
+      case GroupTable::StringLiterals:
+        if (want_ref)
+          EachLocal(kind, t_.StringLiteralTable, lrStringLiterals,
+                    [&](const LiteralRecord& r, int, int file, int p) { Add(referenced, r.Text, file, p); });
+        break;
+      case GroupTable::NumericLiterals:
+        if (want_ref)
+          EachLocal(kind, t_.NumericLiteralTable, lrNumericLiterals,
+                    [&](const LiteralRecord& r, int, int file, int p) { Add(referenced, r.Text, file, p); });
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Visits the items of one local table of the procedures of a file kind, in
+  // procedure order; a procedure without such items costs one look.
+  template <class Table, class Visit>
+  void EachLocal(int kind, const Table& table, LocalRangeKind range_kind, Visit visit) {
+    const int size = static_cast<int>(table.size());
+    EachProcedure(kind, [&](const ProcedureRecord& r, int p) {
+      if (p >= static_cast<int>(t_.ProcedureLocalRanges.size())) return;
+      const LocalRange& range = t_.ProcedureLocalRanges[static_cast<std::size_t>(p)][range_kind];
+      for (int k = range.First; k >= 1 && k < range.First + range.Count && k < size; ++k)
+        visit(table[static_cast<std::size_t>(k)], k, r.File, p);
     });
   }
 
@@ -619,68 +784,85 @@ class DetailWriter {
   }
   void EndLine() {
     if (open_) {
-      std::size_t end = text_.size();
-      while (end > line_ && text_[end - 1] == ' ') --end;
-      text_.resize(end);
-      text_ += CrLf;
+      text_.TrimBlanks(line_);
+      text_.PutLineEnd();
       Flush();
     }
     open_ = false;
   }
-  // A whole line of a text and a name after the margin.
+  // A whole line of a name after the margin, without its trailing blanks
+  // (of none, an empty line).
   void Line(std::string_view name = {}) {
-    OpenLine();
-    text_ += o_.MarginText;
-    text_ += name;
-    EndLine();
+    std::size_t size = name.size();
+    while (size > 0 && name[size - 1] == ' ') --size;
+    if (size == 0) {
+      text_.Put(bare_margin_);
+    } else {
+      text_.Put(o_.MarginText);
+      text_.Put(name.substr(0, size));
+    }
+    text_.PutLineEnd();
+    Flush();
   }
   void Flush() {
     if (text_.size() > kReportFlushSize) {
-      if (!title_written_) {
-        out_.Write(title_);
-        title_written_ = true;
-      }
-      out_.Write(text_);
-      text_.clear();
+      out_.Write(text_.View());
+      text_.Clear();
     }
+  }
+
+  // The title of a list: its count, the words of its group, and its kind,
+  // which loses its plural "s" for a single entry; underlined but for a
+  // procedure's lists.
+  void PutListTitle(std::size_t count, bool referenced, bool counted_words, const GroupSpec& group, int scope,
+                    int kind) {
+    text_.Put(o_.MarginText);
+    const std::size_t start = text_.size();
+    text_.PutThousands(static_cast<std::int64_t>(count));
+    text_.Put(' ');
+    if (counted_words) text_.Put(referenced ? std::string_view("Referenced ") : std::string_view("Unreferenced "));
+    if (IsVb3(project_)) {
+      words_.clear();
+      AppendScopeWords(words_, app_, project_, is_project_, kind, scope, group.row);
+      text_.Put(words_);
+    } else {
+      const Vocabulary& v = app_.vocabulary;
+      if (is_project_) {
+        text_.Put(v.FileKindNames[static_cast<std::size_t>(kind)]);
+        text_.Put(' ');
+      }
+      if (scope < kLocal || group.row <= 1) {
+        text_.Put(v.ScopeNames[static_cast<std::size_t>(scope)]);
+        text_.Put(' ');
+      }
+    }
+    text_.Put(KindName(app_, scope, group.row));
+    if (count == 1 && text_.back() == 's') text_.Cut(text_.size() - 1);
+    const std::size_t length = text_.size() - start;
+    text_.PutLineEnd();
+    if (procedure_mode_) return;
+    text_.Put(o_.MarginText);
+    text_.Fill(length, '=');
+    text_.PutLineEnd();
   }
 
   void List(const std::vector<Entry>& entries, bool referenced, bool counted_words, const GroupSpec& group, int scope,
             int kind) {
     if (entries.empty()) return;
+    if (!any_list_) PutSectionTitle();
     any_list_ = true;
-    std::string& title = title_text_;
-    title.clear();
-    AppendThousands(title, static_cast<std::int64_t>(entries.size()));
-    title += ' ';
-    if (counted_words) title += referenced ? "Referenced " : "Unreferenced ";
-    title += ScopeWords(app_, project_, is_project_, kind, scope, group.row);
-    title += KindName(app_, scope, group.row);
-    if (entries.size() == 1 && !title.empty() && title.back() == 's') title.pop_back();
-    if (procedure_mode_) {
-      text_ += o_.MarginText;
-      text_ += title;
-      text_ += CrLf;
-    } else {
-      AppendUnderlineTitle(text_, o_, title);
-    }
+    PutListTitle(entries.size(), referenced, counted_words, group, scope, kind);
 
     std::size_t longest = 0;
     for (const Entry& e : entries) longest = std::max(longest, e.Text(made_).size());
     const std::size_t w = longest + 1;
-    const std::size_t per_line = std::max<std::size_t>(1, static_cast<std::size_t>(UsableWidth(o_)) / w);
-    // A line of entries is filled with blanks for all it can hold when it
-    // opens; each entry is copied into its slot (every entry is shorter
-    // than w), and the line is cut after its last entry when it ends.
+    const std::size_t per_line = std::max<std::size_t>(1, per_line_room_ / w);
+    // Entries stand in columns w wide (every entry is shorter than w): each
+    // but the first of a line is put after the blanks that end the column
+    // of the one before.
     std::size_t on_line = 0;
-    std::size_t slots_at = 0;  // where the open line's first slot starts in text_
-    std::size_t last_end = 0;  // where its last entry ends
-    bool slotted = false;      // the open line is one of slots
+    std::size_t last_size = 0;  // the size of the line's last entry
     auto end_line = [&] {
-      if (slotted) {
-        text_.resize(last_end);
-        slotted = false;
-      }
       EndLine();
       on_line = 0;
     };
@@ -697,11 +879,11 @@ class DetailWriter {
         const std::string& name = project_.Entries[static_cast<std::size_t>(e.File)].Spec.FileName;
         if (compact_single) {
           OpenLine();
-          text_ += o_.MarginText;
-          text_ += name;
-          text_ += ':';
-          text_ += indent_;
-          text_ += indent_;
+          text_.Put(o_.MarginText);
+          text_.Put(name);
+          text_.Put(':');
+          text_.Put(indent_);
+          text_.Put(indent_);
           joined = true;
         } else {
           Line(name);
@@ -722,12 +904,12 @@ class DetailWriter {
             c = indent_.size();
           if (!joined) {
             OpenLine();
-            text_ += o_.MarginText;
+            text_.Put(o_.MarginText);
           }
-          text_ += name;
-          text_.append(c - 1, ' ');
-          text_ += ':';
-          text_ += indent_;
+          text_.Put(name);
+          text_.PutBlanks(c - 1);
+          text_.Put(':');
+          text_.Put(indent_);
           joined = true;
         } else {
           if (joined) end_line();
@@ -735,27 +917,27 @@ class DetailWriter {
           joined = false;
         }
       }
+      const std::string_view name = e.Text(made_);
       if (joined) {
-        AppendLeftAligned(text_, e.Text(made_), w);
+        text_.Put(name);
+        if (name.size() < w) text_.PutBlanks(w - name.size());
         end_line();
         continue;
       }
       if (!open_) {
         OpenLine();
-        text_ += o_.MarginText;
-        text_ += indent_;
-        slots_at = text_.size();
-        text_.append(per_line * w, ' ');
-        slotted = true;
+        text_.Put(o_.MarginText);
+        text_.Put(indent_);
+      } else {
+        text_.PutBlanks(w - last_size);
       }
-      const std::string_view name = e.Text(made_);
-      const std::size_t slot = slots_at + on_line * w;
-      name.copy(text_.data() + slot, name.size());
-      last_end = slot + name.size();
+      text_.Put(name);
+      last_size = name.size();
       if (++on_line == per_line) end_line();
     }
     end_line();
-    text_ += CrLf2;
+    text_.PutLineEnd();
+    text_.PutLineEnd();
   }
 
   App& app_;
@@ -766,16 +948,19 @@ class DetailWriter {
   int file_index_, procedure_index_;
   ReportOutput& out_;
   bool is_project_ = true, procedure_mode_ = false;
-  std::string indent_, title_, text_;
-  bool title_written_ = false, any_list_ = false;
+  int one_kind_ = 0;                // the file kind of a file's or procedure's section
+  std::string_view indent_;
+  std::string_view bare_margin_;    // the margin without its trailing blanks
+  std::size_t per_line_room_ = 0;   // the usable width the entries share
+  SectionText text_;
+  std::string words_;               // scope words as a VB3 project says them
+  bool any_list_ = false;           // a list was written, after the section's title
   bool prefixed_ = false;           // names carry their object's (and procedure's) name
   std::size_t line_ = 0;            // where the open line starts in text_
   bool open_ = false;               // a line is open
-  std::string title_text_;          // the title of the list being written
   std::vector<Entry> referenced_, unreferenced_;  // the lists of the group being written
   std::string made_;  // the names made for the lists of the group being written
-  std::array<std::vector<int>, KindModule + 1> by_kind_;  // the project's procedures by file kind
-  bool by_kind_ready_ = false;
+  std::unique_ptr<SortedItems> sorted_;  // for a project's or file's section
 };
 
 }  // namespace

@@ -128,9 +128,12 @@ class RefSummaryTest : public ::testing::Test {
     FillSummaryArray(project, t, grid, file, procedure);
     return SummarySection(app, host, project, grid, file, procedure, true, none);
   }
+  // Each call is a report of its own: a report's name memo holds names of
+  // the tables as they stand, which a case may build again.
   std::string Details(int file = 0, int procedure = 0) {
     IndexFiles();
-    return DetailSection(app, host, project, t, file, procedure, none);
+    ReportOutput report(nullptr);
+    return DetailSection(app, host, project, t, file, procedure, report);
   }
 };
 

@@ -18,21 +18,38 @@ std::string UnderlineTitle(const Options& options, const std::string& text) {
 }
 
 void AppendUnderlineTitle(std::string& out, const Options& options, std::string_view text) {
-  const std::string& margin = options.MarginText;
-  out += margin;
-  out += text;
-  out += CrLf;
-  out += margin;
-  out.append(text.size(), '=');
-  out += CrLf;
+  // Laid out in room made once: the title and its rule are of one length.
+  const std::string_view margin = options.MarginText;
+  const std::size_t from = out.size();
+  out.resize(from + 2 * (margin.size() + text.size() + 2));
+  char* at = out.data() + from;
+  for (int line = 0; line < 2; ++line) {
+    at = std::copy(margin.begin(), margin.end(), at);
+    at = line == 0 ? std::copy(text.begin(), text.end(), at) : std::fill_n(at, text.size(), '=');
+    *at++ = '\r';
+    *at++ = '\n';
+  }
 }
 
 std::string FullWidthTitle(const Options& options, const std::string& text) {
+  std::string title;
+  AppendFullWidthTitle(title, options, text);
+  return title;
+}
+
+void AppendFullWidthTitle(std::string& out, const Options& options, std::string_view text) {
   const std::size_t width = static_cast<std::size_t>(UsableWidth(options));
-  std::string field = text.substr(0, width);
-  field.resize(width, ' ');
   const std::string& margin = options.MarginText;
-  return CrLf + margin + field + CrLf + margin + std::string(width, '=') + CrLf;
+  const std::size_t shown = std::min(width, text.size());
+  out.reserve(out.size() + 3 * CrLf.size() + 2 * margin.size() + 2 * width);
+  out += CrLf;
+  out += margin;
+  out.append(text.data(), shown);
+  out.append(width - shown, ' ');
+  out += CrLf;
+  out += margin;
+  out.append(width, '=');
+  out += CrLf;
 }
 
 namespace {

@@ -44,6 +44,8 @@ std::string UnderlineTitle(const Options& options, const std::string& text);
 // Appends UnderlineTitle(text) to out.
 void AppendUnderlineTitle(std::string& out, const Options& options, std::string_view text);
 std::string FullWidthTitle(const Options& options, const std::string& text);
+// Appends FullWidthTitle(text) to out.
+void AppendFullWidthTitle(std::string& out, const Options& options, std::string_view text);
 
 struct PageGeometry {
   int MargCols = 0, MargRows = 0, TextCols = 0, TextRows = 0, LinesPerPage = 0;

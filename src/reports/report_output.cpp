@@ -41,8 +41,15 @@ bool ReportOutput::WriteThrough(std::string_view text) {
 }
 
 void ReportOutput::Print(std::string_view text) {
+  // A gathered text takes its line end in the same step.
+  if (gather_ && file_ && error_ == 0 && text.size() + 2 < kGatherBelow &&
+      gathered_.size() + text.size() + 2 <= kWriteRoom) {
+    gathered_.append(text.data(), text.size()).append("\r\n", 2);
+    written_ += static_cast<std::int64_t>(text.size()) + 2;
+    return;
+  }
   Write(text);
-  Write("\r\n");
+  Write(std::string_view("\r\n", 2));
 }
 
 bool ReportOutput::Flush() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,18 @@ class ReportOutput {
   void KeepRepeatedBlocks() { keep_blocks_ = true; }
   std::optional<std::string_view> KeptBlock(int section, int variant, int kind, int index) const;
   void KeepBlock(int section, int variant, int kind, int index, std::string_view text);
+  // What a section works out once for the whole report (the facts and
+  // names of the items the cross references list), of the section's own
+  // type, made on the first request; nullptr when blocks are not kept, and
+  // the section then works it out for itself.
+  enum KeptStateOf { kXrefState = 0, kKeptStates };
+  template <class State>
+  State* KeptState(KeptStateOf of) {
+    if (!keep_blocks_ || of < 0 || of >= kKeptStates) return nullptr;
+    std::shared_ptr<void>& state = states_[static_cast<std::size_t>(of)];
+    if (!state) state = std::make_shared<State>();
+    return static_cast<State*>(state.get());
+  }
 
   // An empty text with the room of one the report has finished with, so
   // that the many small sections of a report do not each grow theirs anew.
@@ -95,6 +108,7 @@ class ReportOutput {
   };
   std::vector<std::string> block_texts_;
   std::vector<std::vector<BlockSpan>> block_spans_;
+  std::shared_ptr<void> states_[kKeptStates];
 };
 
 }  // namespace tlx

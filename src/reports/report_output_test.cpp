@@ -57,6 +57,23 @@ TEST(ReportOutputTest, KeptBlocksComeBackUnchanged) {
   EXPECT_FALSE(out.KeptBlock(0, 0, 4, -1));
 }
 
+// A section's state lives as long as the report's output, and only while
+// the report keeps repeated blocks.
+TEST(ReportOutputTest, KeptStateIsMadeOnceForTheReport) {
+  struct State {
+    int Calls = 0;
+  };
+  ReportOutput out(nullptr);
+  EXPECT_EQ(out.KeptState<State>(ReportOutput::kXrefState), nullptr);
+  out.KeepRepeatedBlocks();
+  State* state = out.KeptState<State>(ReportOutput::kXrefState);
+  ASSERT_NE(state, nullptr);
+  ++state->Calls;
+  EXPECT_EQ(out.KeptState<State>(ReportOutput::kXrefState), state);
+  EXPECT_EQ(state->Calls, 1);
+  EXPECT_EQ(out.KeptState<State>(ReportOutput::kKeptStates), nullptr);
+}
+
 // Gathered writes reach the file only at Flush, in the order written, also
 // around a text that goes straight through; a failure shows at Flush.
 TEST(ReportOutputTest, GatheredWritesReachTheFileAtFlush) {

@@ -35,40 +35,57 @@ void WriteTable(const Options& o, const TableLayout& layout, const std::vector<T
     spread = (text_cols - sum) / static_cast<std::size_t>(std::max(1, layout.Spread));
     for (std::size_t& w : widths) w += spread;
   }
-  const std::string blanks(spread, ' ');
+  std::vector<char> is_number(columns);
+  for (std::size_t c = 0; c < columns; ++c) is_number[c] = layout.IsNumber(static_cast<int>(c)) ? 1 : 0;
 
+  // Appends a row's line of a part to text, without its line end; gives
+  // the line's length. A number stands on the right of width - 2 and is
+  // followed by two blanks; a text follows the shared-out blanks, and the
+  // two are cut or filled to the width.
   auto line = [&](const std::vector<std::size_t>& part, const TableRow& row, bool heading) {
-    std::string l = o.MarginText;
+    const std::size_t start = text.size();
+    text += o.MarginText;
     for (std::size_t c : part) {
-      const std::string& cell = c < row.size() ? row[c] : std::string();
-      if (!heading && layout.IsNumber(static_cast<int>(c)))
-        l += RightAligned(cell, widths[c] >= 2 ? widths[c] - 2 : 0) + "  ";
-      else
-        l += Field(blanks + cell, widths[c]);
+      const std::string_view cell = c < row.size() ? std::string_view(row[c]) : std::string_view();
+      const std::size_t w = widths[c];
+      if (!heading && is_number[c]) {
+        const std::size_t field = w >= 2 ? w - 2 : 0;
+        if (cell.size() < field) text.append(field - cell.size(), ' ');
+        text += cell;
+        text += "  ";
+      } else {
+        const std::size_t lead = std::min(spread, w);
+        text.append(lead, ' ');
+        const std::size_t shown = std::min(cell.size(), w - lead);
+        text.append(cell.data(), shown);
+        text.append(w - lead - shown, ' ');
+      }
     }
-    return l;
+    return text.size() - start;
   };
-  auto rule_under = [&](const std::string& above) {
+  auto rule_under = [&](std::size_t above) {
     const std::size_t rule = o.RuleLine.size() >= 2 ? o.RuleLine.size() - 2 : 0;
-    return o.RuleLine.substr(0, std::min(above.size(), rule)) + CrLf;
+    text.append(o.RuleLine, 0, std::min(above, rule));
+    text += CrLf;
   };
   auto write_part = [&](const std::vector<std::size_t>& part) {
-    std::string last;
+    std::size_t last = 0;
     auto headings = [&] {
       for (const TableRow& row : layout.Headings) {
         last = line(part, row, true);
-        text += last + CrLf;
+        text += CrLf;
       }
-      text += rule_under(last);
+      rule_under(last);
     };
     headings();
     for (const TableRow& row : rows) {
       last = line(part, row, false);
-      text += last + CrLf;
+      text += CrLf;
     }
-    if (!rows.empty()) text += rule_under(last);
+    if (!rows.empty()) rule_under(last);
     if (rows.size() > 20) headings();
-    text += line(part, totals, false) + CrLf;
+    line(part, totals, false);
+    text += CrLf;
     if (text.size() > kReportFlushSize) {
       out.Write(text);
       text.clear();
