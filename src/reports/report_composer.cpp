@@ -136,7 +136,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
   // old report keeps its buffer.
   if (!(o.IfExists == 1 && staged.Existed)) std::setvbuf(file, nullptr, _IONBF, 0);
   ReportOutput out(file);
-  out.KeepRepeatedBlocks();
+  out.KeepReportState();
   out.GatherWrites();
   SetFile(app, host, "All");
   SetRoutine(app, host, "");

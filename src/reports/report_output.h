@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,24 +50,17 @@ class ReportOutput {
   // The item names this report has worked out so far.
   ItemNameMemo& Names() { return names_; }
 
-  // Blocks of text a section writes again at another level of the report
-  // (the cross references of a procedure or an item appear for the
-  // project, its file and its procedure), by section, form (variant) and
-  // item. The composer asks for them to be kept (KeepRepeatedBlocks) while
-  // it writes one report with one set of options; otherwise nothing is
-  // kept and KeptBlock always gives nothing.
-  enum RepeatedSection { kXrefByProcedure = 0, kXrefByItem = 1 };
-  void KeepRepeatedBlocks() { keep_blocks_ = true; }
-  std::optional<std::string_view> KeptBlock(int section, int variant, int kind, int index) const;
-  void KeepBlock(int section, int variant, int kind, int index, std::string_view text);
+  // The composer asks for per-report state (KeptState) while it writes one
+  // report with one set of options; otherwise none is kept.
+  void KeepReportState() { keep_state_ = true; }
   // What a section works out once for the whole report (the facts and
   // names of the items the cross references list), of the section's own
-  // type, made on the first request; nullptr when blocks are not kept, and
+  // type, made on the first request; nullptr when no state is kept, and
   // the section then works it out for itself.
   enum KeptStateOf { kXrefState = 0, kKeptStates };
   template <class State>
   State* KeptState(KeptStateOf of) {
-    if (!keep_blocks_ || of < 0 || of >= kKeptStates) return nullptr;
+    if (!keep_state_ || of < 0 || of >= kKeptStates) return nullptr;
     std::shared_ptr<void>& state = states_[static_cast<std::size_t>(of)];
     if (!state) state = std::make_shared<State>();
     return static_cast<State*>(state.get());
@@ -97,17 +89,7 @@ class ReportOutput {
   std::int64_t written_ = 0;
   ItemNameMemo names_;
   std::vector<std::string> spare_;  // texts kept for their room
-  bool keep_blocks_ = false;
-  // The kept blocks one after another in texts of a fixed room (a block
-  // never moves once kept), found by their place: a list per section, form
-  // and item kind, indexed by the item.
-  struct BlockSpan {
-    std::uint32_t Text = 0;  // which of block_texts_, plus one; 0 for none
-    std::uint32_t At = 0;
-    std::uint32_t Size = 0;
-  };
-  std::vector<std::string> block_texts_;
-  std::vector<std::vector<BlockSpan>> block_spans_;
+  bool keep_state_ = false;
   std::shared_ptr<void> states_[kKeptStates];
 };
 

@@ -19,53 +19,13 @@ std::string Block(int n, std::size_t size) {
 
 }  // namespace
 
-// Blocks kept by section, form, kind and item come back as they were, also
-// after many more (more than one text's room, and one block larger than it)
-// have been kept; those never kept, and all of them when the report does not
-// keep blocks, are not there.
-TEST(ReportOutputTest, KeptBlocksComeBackUnchanged) {
-  ReportOutput out(nullptr);
-  out.KeepBlock(ReportOutput::kXrefByItem, 0, 4, 1, "not kept");
-  EXPECT_FALSE(out.KeptBlock(ReportOutput::kXrefByItem, 0, 4, 1));
-
-  out.KeepRepeatedBlocks();
-  struct Kept {
-    int section, variant, kind, index;
-    std::string text;
-  };
-  std::vector<Kept> kept;
-  for (int n = 0; n < 3000; ++n) {
-    const std::size_t size = n == 1500 ? (3u << 20) : 100 + static_cast<std::size_t>(n % 7) * 300;
-    kept.push_back({n % 2, (n / 2) % 2, 4 + n % 7, 1 + n * 3, Block(n, size)});
-    const Kept& k = kept.back();
-    out.KeepBlock(k.section, k.variant, k.kind, k.index, k.text);
-  }
-  out.KeepBlock(ReportOutput::kXrefByProcedure, 0, 10, 7, "");
-  for (const Kept& k : kept) {
-    const auto found = out.KeptBlock(k.section, k.variant, k.kind, k.index);
-    ASSERT_TRUE(found) << k.index;
-    EXPECT_EQ(*found, k.text) << k.index;
-  }
-  const auto empty = out.KeptBlock(ReportOutput::kXrefByProcedure, 0, 10, 7);
-  ASSERT_TRUE(empty);
-  EXPECT_TRUE(empty->empty());
-  // Another item, form or section of a kept one, and items past the last.
-  EXPECT_FALSE(out.KeptBlock(0, 0, 4, 2));
-  EXPECT_FALSE(out.KeptBlock(0, 1, 4, 1));
-  EXPECT_FALSE(out.KeptBlock(1, 0, 4, 1));
-  EXPECT_FALSE(out.KeptBlock(0, 0, 4, 1000000));
-  EXPECT_FALSE(out.KeptBlock(0, 0, 4, -1));
-}
-
-// A section's state lives as long as the report's output, and only while
-// the report keeps repeated blocks.
 TEST(ReportOutputTest, KeptStateIsMadeOnceForTheReport) {
   struct State {
     int Calls = 0;
   };
   ReportOutput out(nullptr);
   EXPECT_EQ(out.KeptState<State>(ReportOutput::kXrefState), nullptr);
-  out.KeepRepeatedBlocks();
+  out.KeepReportState();
   State* state = out.KeptState<State>(ReportOutput::kXrefState);
   ASSERT_NE(state, nullptr);
   ++state->Calls;
