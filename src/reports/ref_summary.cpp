@@ -109,7 +109,8 @@ SummaryCell MakeSummaryCell(int which, std::int64_t referenced, std::int64_t unr
   char count[48];
   char* end = count;
   if (part >= 0) *end++ = ' ';
-  end = std::to_chars(end, count + sizeof count, part).ptr;
+  // Each number leaves a byte of room for the mark written after it.
+  end = std::to_chars(end, count + sizeof count - 1, part).ptr;
   if (which == 1 && percentages) {
     *end++ = '/';
     end = std::to_chars(end, count + sizeof count, total).ptr;
@@ -124,7 +125,7 @@ SummaryCell MakeSummaryCell(int which, std::int64_t referenced, std::int64_t unr
   end = percent + 2;
   if (!std::isnan(fraction)) {
     const double rounded = std::clamp(std::round(fraction * 100.0), -9.0e15, 9.0e15);
-    end = std::to_chars(percent, percent + sizeof percent, static_cast<std::int64_t>(rounded)).ptr;
+    end = std::to_chars(percent, percent + sizeof percent - 1, static_cast<std::int64_t>(rounded)).ptr;
     *end++ = '%';
   }
   cell.PutRight(std::string_view(percent, static_cast<std::size_t>(end - percent)), 6);
