@@ -105,6 +105,17 @@ struct LineWords {
 // The marks of 16 bytes of text: bit i is set when byte i is a line end
 // (CR or LF), an apostrophe, or an m in either case (the last letter of a
 // "rem "). Those are all the bytes the scan of a line has to stop at.
+// MarkBytes looks at one byte after the other; it marks the last, short
+// block of every text, so it is checked wherever MarkBlock is.
+std::uint32_t MarkBytes(const char* bytes) {
+  std::uint32_t marks = 0;
+  for (unsigned i = 0; i < kBlockSize; ++i) {
+    const char c = bytes[i];
+    if (c == '\n' || c == '\r' || c == '\'' || (c | 0x20) == 'm') marks |= 1u << i;
+  }
+  return marks;
+}
+
 std::uint32_t MarkBlock(const char* bytes) {
 #if defined(__SSE2__)
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -114,12 +125,7 @@ std::uint32_t MarkBlock(const char* bytes) {
       _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(folded, _mm_set1_epi8('m'))));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(marks));
 #else
-  std::uint32_t marks = 0;
-  for (unsigned i = 0; i < kBlockSize; ++i) {
-    const char c = bytes[i];
-    if (c == '\n' || c == '\r' || c == '\'' || (c | 0x20) == 'm') marks |= 1u << i;
-  }
-  return marks;
+  return MarkBytes(bytes);
 #endif
 }
 
@@ -178,7 +184,7 @@ class PhysicalLines {
     } else {
       char tail[kBlockSize] = {};
       if (from < text_.size()) std::memcpy(tail, text_.data() + from, text_.size() - from);
-      marks_ = MarkBlock(tail);
+      marks_ = MarkBytes(tail);
     }
   }
 
