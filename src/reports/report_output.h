@@ -2,7 +2,8 @@
 //
 // Sections build their text as one string and hand it over in pieces of
 // about 20,480 characters, so that large reports are not held in memory
-// whole. A failed write (a full disk, a file system gone read-only) is kept:
+// whole. The composer has the file written by a thread of its own
+// (GatherWrites). A failed write (a full disk, a file system gone read-only) is kept:
 // later writes are skipped and the composer, which checks Failed() before it
 // declares the report complete, tells the person and keeps the incomplete
 // file from taking the report's place.
@@ -27,21 +28,39 @@ class ReportOutput {
  public:
   // file may be nullptr: nothing is written and nothing fails (a section
   // asked for its text alone).
-  explicit ReportOutput(std::FILE* file) : file_(file) {}
+  explicit ReportOutput(std::FILE* file);
+  // An output that keeps what is written instead, for a part of the report
+  // composed beside the rest: TakeCaptured gives it to the report's own
+  // output, which writes it in its place (WriteCaptured).
+  struct Capturing {};
+  explicit ReportOutput(Capturing);
+  // Waits for what the writer still holds (see Flush).
+  ~ReportOutput();
+  ReportOutput(const ReportOutput&) = delete;
+  ReportOutput& operator=(const ReportOutput&) = delete;
 
   void Write(std::string_view text);
   // Writes text and a line end (CrLf).
   void Print(std::string_view text);
-  // Pushes buffered bytes to the file; false when that failed.
+  // Pushes every byte written so far to the file; false when that failed.
   bool Flush();
-  // Gathers the many small writes of a report (a title, a line end: those
-  // under kGatherBelow) into pieces of up to kWriteRoom before they go to
-  // the file, which then holds them only after Flush; larger texts go to
-  // the file as they are, after what was gathered. The composer asks for
-  // it; sections tested on their own write straight through.
+  // Hands the report's writing to a thread of its own, so that the system's
+  // writes run beside the composing of the next sections. The many small
+  // writes of a report (a title, a line end: those under kGatherBelow) are
+  // gathered into pieces, and the pieces and the sections' large texts go
+  // in batches of about kWriteRoom, in their order, each batch in one
+  // system write. The file holds everything by the time Flush returns. The
+  // composer asks for it; sections tested on their own write straight
+  // through. Without a thread (none could be started) writes stay on the
+  // caller's thread, in the same order.
   static constexpr std::size_t kGatherBelow = 4096;
   static constexpr std::size_t kWriteRoom = 1 << 20;
   void GatherWrites();
+
+  // The texts written to a capturing output since the last call, in order.
+  std::vector<std::string> TakeCaptured();
+  // Writes texts taken from a capturing output, in order.
+  void WriteCaptured(std::vector<std::string>&& texts);
 
   bool Failed() const { return error_ != 0; }
   int Error() const { return error_; }  // the errno of the first failure
@@ -76,21 +95,38 @@ class ReportOutput {
   void WriteSection(std::string&& text);
 
  private:
-  void Keep(std::string&& text);
+  class Writer;
 
-  // Both false when the write failed.
+  void Keep(std::string&& text);
+  // Appends text to the batch, gathered into its open piece.
+  void Gather(std::string_view text);
+  // Puts a large text into the batch as a piece of its own.
+  void Append(std::string&& text);
+  // Hands the batch to the writer; false once the writer has failed.
+  bool HandBatch();
+  // Waits for the writer to write all it holds and ends its thread.
+  void StopWriter();
+
+  // False when the write failed.
   bool WriteThrough(std::string_view text);
-  bool DrainGathered();
+
+  // Whether writes are gathered into the batch: handed to the writer, or
+  // kept by a capturing output.
+  bool Gathering() const { return writer_ || capturing_; }
 
   std::FILE* file_;
-  bool gather_ = false;
-  std::string gathered_;  // written, not yet handed to the file
+  bool capturing_ = false;
   int error_ = 0;
   std::int64_t written_ = 0;
   ItemNameMemo names_;
   std::vector<std::string> spare_;  // texts kept for their room
   bool keep_state_ = false;
   std::shared_ptr<void> states_[kKeptStates];
+
+  std::unique_ptr<Writer> writer_;  // set while the writes are handed over
+  std::vector<std::string> batch_;  // pieces not handed over (or taken) yet
+  std::size_t batch_bytes_ = 0;
+  bool piece_open_ = false;  // batch_.back() gathers small writes
 };
 
 }  // namespace tlx

@@ -34,14 +34,26 @@ TEST(ReportOutputTest, KeptStateIsMadeOnceForTheReport) {
   EXPECT_EQ(out.KeptState<State>(ReportOutput::kKeptStates), nullptr);
 }
 
-// Gathered writes reach the file only at Flush, in the order written, also
-// around a text that goes straight through; a failure shows at Flush.
-TEST(ReportOutputTest, GatheredWritesReachTheFileAtFlush) {
+std::string ReadBack(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// Handed to the writer thread, every kind of write reaches the file by
+// Flush, in the order written: small writes gathered, large sections handed
+// over whole, many batches past the writer's backlog, and what the stream
+// held before the writer began (the kept content of an appended report).
+TEST(ReportOutputTest, HandedWritesReachTheFileInOrder) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
+  std::string expected = "kept report\r\n";
+  std::fputs(expected.c_str(), file);  // still in the stream's buffer
   ReportOutput out(file);
   out.GatherWrites();
-  std::string expected;
   auto write = [&](const std::string& text) {
     out.Write(text);
     expected += text;
@@ -49,32 +61,52 @@ TEST(ReportOutputTest, GatheredWritesReachTheFileAtFlush) {
   write("title");
   out.Print(" line");
   expected += " line\r\n";
-  auto size_now = [&] {
-    std::fflush(file);
-    return std::ftell(file);
-  };
-  EXPECT_EQ(size_now(), 0);
-  for (int n = 0; n < 400; ++n) write(Block(n, 3000));  // past the room, in pieces
-  write(Block(99, ReportOutput::kGatherBelow + 5));     // straight through, after those
+  for (int n = 0; n < 400; ++n) write(Block(n, 3000));  // many gathered pieces
+  for (int n = 0; n < 3000; ++n) {
+    std::string section = Block(n, n % 3 == 0 ? ReportOutput::kGatherBelow + n : 100);
+    expected += section;
+    if (n % 2 == 0) {
+      expected += "\r\n";
+      out.PrintSection(std::move(section));
+    } else {
+      out.WriteSection(std::move(section));
+    }
+    std::string reused = out.TakeText();
+    EXPECT_TRUE(reused.empty());
+  }
+  write(Block(99, 3 * ReportOutput::kWriteRoom));  // larger than a batch
   write("end");
-  EXPECT_EQ(out.Written(), static_cast<std::int64_t>(expected.size()));
+  EXPECT_EQ(out.Written(), static_cast<std::int64_t>(expected.size() - 13));
   ASSERT_TRUE(out.Flush());
-  EXPECT_EQ(size_now(), static_cast<long>(expected.size()));
-  std::rewind(file);
-  std::string written(expected.size() + 1, '\0');
-  written.resize(std::fread(written.data(), 1, written.size(), file));
+  EXPECT_EQ(ReadBack(file), expected);
+  out.Write("after");  // the writer has ended: straight through
+  EXPECT_TRUE(out.Flush());
+  EXPECT_EQ(ReadBack(file), expected + "after");
   std::fclose(file);
-  EXPECT_EQ(written, expected);
+}
 
+// A failed write shows, at the latest at Flush, with its errno; later
+// writes are dropped.
+TEST(ReportOutputTest, AFailedWriteIsKept) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   if (!full) GTEST_SKIP() << "no /dev/full";
+  std::setvbuf(full, nullptr, _IONBF, 0);
   ReportOutput failing(full);
   failing.GatherWrites();
   failing.Write("lost");
-  EXPECT_FALSE(failing.Failed());
+  for (int n = 0; n < 100; ++n) failing.PrintSection(Block(n, 50000));
   EXPECT_FALSE(failing.Flush());
+  EXPECT_TRUE(failing.Failed());
   EXPECT_EQ(failing.Error(), ENOSPC);
   std::fclose(full);
+
+  std::FILE* straight = std::fopen("/dev/full", "wb");
+  std::setvbuf(straight, nullptr, _IONBF, 0);
+  ReportOutput unhanded(straight);
+  unhanded.Write("lost");
+  EXPECT_TRUE(unhanded.Failed());
+  EXPECT_EQ(unhanded.Error(), ENOSPC);
+  std::fclose(straight);
 }
 
 }  // namespace tlx
