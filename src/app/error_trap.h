@@ -92,6 +92,7 @@ StepResult RunStep(App& app, Host& host, const std::string& procedure, Step&& st
       step();
       return StepResult::Done;
     } catch (...) {
+      if (host.HandsErrorsBack()) throw;
       ErrorDetails details = DescribeException(std::current_exception());
       switch (ErrorTrap(app, host, details, code_line, procedure)) {
         case TrapChoice::Retry: continue;

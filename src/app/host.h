@@ -142,6 +142,12 @@ class Host {
   // unattended run) answers Cancel, which leaves the item unchanged.
   virtual UnreferencedAnswer AskUnreferenced(const UnreferencedQuestion& question) { return {}; }
 
+  // Whether work is done for this host away from the person (a part of a
+  // report composed on a thread of its own): the error trap then hands an
+  // error back to the caller, which does the work again where the person
+  // can answer.
+  virtual bool HandsErrorsBack() const { return false; }
+
   // Status window.
   virtual void SetStatus(StatusField field, const std::string& text) = 0;
   // Lets pending user-interface events run, then sleeps for ms milliseconds.

@@ -114,6 +114,8 @@ void SetStatusField(App& app, Host& host, StatusField field, const std::string& 
   }
 }
 
+void PutStatusField(App& app, Host& host, StatusField field, const std::string& text) { Put(app, host, field, text); }
+
 void SetAction(App& app, Host& host, const std::string& text) { SetStatusField(app, host, StatusField::Action, text); }
 void SetFile(App& app, Host& host, const std::string& text) { SetStatusField(app, host, StatusField::File, text); }
 void SetRoutine(App& app, Host& host, const std::string& text) {

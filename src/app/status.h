@@ -95,6 +95,9 @@ struct StatusState {
 // "shrink" and "restore" are forwarded as commands and start or stop the
 // timer; the overall percentage keeps its last value.
 void SetStatusField(App& app, Host& host, StatusField field, const std::string& text);
+// Sets one field to text and forwards it, and nothing else: replays a change
+// a host has recorded (the fields that followed from it were recorded too).
+void PutStatusField(App& app, Host& host, StatusField field, const std::string& text);
 void SetAction(App& app, Host& host, const std::string& text);
 void SetFile(App& app, Host& host, const std::string& text);
 void SetRoutine(App& app, Host& host, const std::string& text);

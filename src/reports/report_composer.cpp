@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
@@ -20,6 +22,7 @@
 #include "reports/ref_summary.h"
 #include "reports/report_layout.h"
 #include "reports/report_output.h"
+#include "reports/report_parts.h"
 #include "resolve/analysis_mode.h"
 
 namespace tlx {
@@ -105,6 +108,34 @@ std::string NumberedReportName(const std::string& path) {
   }
 }
 
+namespace {
+
+// Writes file i's sections and its procedures' sections; run runs each of
+// them and says whether to go on. False when the report must stop.
+template <class Run>
+bool ComposeFile(App& app, Host& host, const Project& project, const NameTables& tables, int i,
+                 ProcedureSource& source, ReportOutput& out, Run&& run) {
+  const Options& o = app.options;
+  const ProjectFile& f = project.Entries[static_cast<std::size_t>(i)];
+  SetFile(app, host, f.Spec.FileName);
+  if (o.ModuleSection != 0 && !run([&] { FileReport(app, host, project, tables, i, out); })) return false;
+  const int procedures =
+      i < static_cast<int>(tables.FileProcedureIndex.Rows.size()) ? tables.FileProcedureIndex.Count(i) : 0;
+  if (o.LocalSection != 0 && procedures > 0) {
+    out.Print("");
+    out.Print(UnderlineTitle(o, "\xA7 " + f.Spec.FileName + " PROCEDURE ANALYSIS"));
+    for (int j = 1; j <= procedures; ++j) {
+      const int p = tables.FileProcedureIndex.At(j, i);
+      if (o.ProgressLevel != LevelLessFrequent)
+        SetRoutine(app, host, tables.ProcedureTable[static_cast<std::size_t>(p)].Name);
+      if (!run([&] { ProcedureReport(app, host, project, tables, p, source, out); })) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ComposeReport(App& app, Host& host, const Project& project, const NameTables& tables, const std::string& path,
                    std::time_t now) {
   Options& o = app.options;
@@ -135,6 +166,9 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
   // copy them through. A stream that already holds the kept content of the
   // old report keeps its buffer.
   if (!(o.IfExists == 1 && staged.Existed)) std::setvbuf(file, nullptr, _IONBF, 0);
+  // A new report starts with the viewer's header; one appended to keeps
+  // the header it has.
+  const bool fresh = std::ftell(file) == 0;
   ReportOutput out(file);
   out.KeepReportState();
   out.GatherWrites();
@@ -154,113 +188,150 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
   };
   auto progress = [&](double fraction) { SetCompleteFraction(app, host, static_cast<std::int64_t>(fraction * 100), 100); };
 
+  // The report after its heading, as a list of parts in their order. A
+  // part's text is the same whichever thread composes it (see
+  // report_parts.h); what it shows and checks before and after it is done
+  // on this thread, as the part is written.
+  enum class After { GoOn, Yield, CheckAbort };
+  struct Part {
+    std::function<bool()> before;  // false: the report stops
+    ComposePart compose;           // empty for a part that only shows progress
+    // Composes the part on this thread with the person's host, under the
+    // trap; false when the report must stop. When empty, compose is run as
+    // one step.
+    std::function<bool()> alone;
+    After after = After::GoOn;
+  };
+  std::vector<Part> parts;
+  ProcedureSource source;
+  auto mark = [&](std::function<bool()> before) { parts.push_back({std::move(before), nullptr, nullptr, After::GoOn}); };
+  auto section = [&](ComposePart compose, After after) { parts.push_back({nullptr, std::move(compose), nullptr, after}); };
+
+  // 1 to 3: the file summary, the file details and the code by category.
+  if (o.ProjectFileSummary)
+    section(
+        [&](App& a, Host& h, ReportOutput& to, ProcedureSource&) {
+          const std::string text = ProjectReport(a, h, project, tables, SummaryForm::Report, now);
+          if (!text.empty()) {
+            to.Print(UnderlineTitle(a.options, "\xA7 " + project.Spec.FileName + " FILE SUMMARY"));
+            to.Print(text);
+          }
+        },
+        After::Yield);
+  mark([&] { return progress(0.05), true; });
+  if (o.ProjectFileDetails)
+    section([&](App& a, Host& h, ReportOutput& to,
+                ProcedureSource&) { to.PrintSection(PrjFileDetails(a, h, project, tables, to)); },
+            After::Yield);
+  mark([&] { return progress(0.10), true; });
+  if (o.CodeByCatInfo)
+    section([&](App& a, Host& h, ReportOutput& to, ProcedureSource&) { to.PrintSection(CatCode(a, h, project, to)); },
+            After::GoOn);
+  mark([&] {
+    if (app.AbortFlag) return false;
+    progress(0.15);
+    SetRoutine(app, host, "");
+    SetFile(app, host, "All");
+    return true;
+  });
+  // 4 to 7: the project's summary, controls, details and cross references.
+  if (o.ProjectSection & 2)
+    section(
+        [&](App& a, Host& h, ReportOutput& to, ProcedureSource&) {
+          SummaryGrid grid;
+          FillSummaryArray(project, tables, grid, 0, 0);
+          const std::string text = SummarySection(a, h, project, grid, 0, 0, true, to);
+          if (!text.empty()) {
+            to.Print(text);
+            to.Print("");
+          }
+        },
+        After::Yield);
+  if (o.ProjectSection & 16)
+    section([&](App& a, Host& h, ReportOutput& to,
+                ProcedureSource&) { to.PrintSection(ControlSection(a, h, project, tables, 0, to)); },
+            After::CheckAbort);
+  if (o.ProjectSection & 4)
+    section([&](App& a, Host& h, ReportOutput& to,
+                ProcedureSource&) { to.PrintSection(DetailSection(a, h, project, tables, 0, 0, to)); },
+            After::CheckAbort);
+  mark([&] { return progress(0.20), true; });
+  if (o.ProjectSection & 8) {
+    section([&](App& a, Host& h, ReportOutput& to,
+                ProcedureSource&) { to.PrintSection(XRefProcSection(a, h, project, tables, 0, 0, to)); },
+            After::CheckAbort);
+    section([&](App& a, Host& h, ReportOutput& to,
+                ProcedureSource&) { to.PrintSection(XRefItemSection(a, h, project, tables, 0, 0, to)); },
+            After::CheckAbort);
+  }
+  mark([&] { return progress(0.25), true; });
+
+  // 8: each file's and each procedure's sections, a part for each file.
+  // Composed alone, each section is a step of its own.
+  if (o.ModuleSection != 0 || o.LocalSection != 0) {
+    const int files = std::min<int>(project.CodeFileCount, static_cast<int>(project.Entries.size()) - 1);
+    for (int i = 1; i <= files; ++i) {
+      Part part;
+      part.compose = [&, i](App& a, Host& h, ReportOutput& to, ProcedureSource& from) {
+        ComposeFile(a, h, project, tables, i, from, to, [](auto&& body) { return body(), true; });
+      };
+      part.alone = [&, i] {
+        return ComposeFile(app, host, project, tables, i, source, out, [&](auto&& body) {
+          return step(body) && !app.AbortFlag;
+        });
+      };
+      part.before = nullptr;
+      part.after = After::Yield;
+      parts.push_back(std::move(part));
+      mark([&, i, files] { return progress(0.25 + 0.75 * i / std::max(files, 1)), true; });
+    }
+  }
+
   [&] {
     std::tm local{};
     localtime_r(&now, &local);
     if (!step([&] {
-          if (std::ftell(file) == 0) out.Write(ViewerHeader(o));
+          if (fresh) out.Write(ViewerHeader(o));
           out.Write(ReportHeading(app, project, local));
         }))
       return;
-    // 1 to 3: the file summary, the file details and the code by category.
-    if (o.ProjectFileSummary) {
-      if (!step([&] {
-            const std::string text = ProjectReport(app, host, project, tables, SummaryForm::Report, now);
-            if (!text.empty()) {
-              out.Print(UnderlineTitle(o, "\xA7 " + project.Spec.FileName + " FILE SUMMARY"));
-              out.Print(text);
-            }
-          }))
-        return;
-      if (!yield_check()) return;
-    }
-    progress(0.05);
-    if (o.ProjectFileDetails) {
-      if (!step([&] {
-            out.PrintSection(PrjFileDetails(app, host, project, tables, out));
-          }))
-        return;
-      if (!yield_check()) return;
-    }
-    progress(0.10);
-    if (o.CodeByCatInfo) {
-      if (!step([&] {
-            out.PrintSection(CatCode(app, host, project, out));
-          }))
-        return;
-    }
-    if (app.AbortFlag) return;
-    progress(0.15);
-    SetRoutine(app, host, "");
-    SetFile(app, host, "All");
-    if (o.ProjectSection & 2) {
-      if (!step([&] {
-            SummaryGrid grid;
-            FillSummaryArray(project, tables, grid, 0, 0);
-            const std::string text = SummarySection(app, host, project, grid, 0, 0, true, out);
-            if (!text.empty()) {
-              out.Print(text);
-              out.Print("");
-            }
-          }))
-        return;
-      if (!yield_check()) return;
-    }
-    if (o.ProjectSection & 16) {
-      if (!step([&] {
-            out.PrintSection(ControlSection(app, host, project, tables, 0, out));
-          }))
-        return;
-      if (app.AbortFlag) return;
-    }
-    if (o.ProjectSection & 4) {
-      if (!step([&] {
-            out.PrintSection(DetailSection(app, host, project, tables, 0, 0, out));
-          }))
-        return;
-      if (app.AbortFlag) return;
-    }
-    progress(0.20);
-    if (o.ProjectSection & 8) {
-      if (!step([&] {
-            out.PrintSection(XRefProcSection(app, host, project, tables, 0, 0, out));
-          }))
-        return;
-      if (app.AbortFlag) return;
-      if (!step([&] {
-            out.PrintSection(XRefItemSection(app, host, project, tables, 0, 0, out));
-          }))
-        return;
-      if (app.AbortFlag) return;
-    }
-    progress(0.25);
-
-    // 8: each file's and each procedure's sections.
-    if (o.ModuleSection != 0 || o.LocalSection != 0) {
-      const int files = std::min<int>(project.CodeFileCount, static_cast<int>(project.Entries.size()) - 1);
-      ProcedureSource source;
-      for (int i = 1; i <= files; ++i) {
-        const ProjectFile& f = project.Entries[static_cast<std::size_t>(i)];
-        SetFile(app, host, f.Spec.FileName);
-        if (o.ModuleSection != 0) {
-          if (!step([&] { FileReport(app, host, project, tables, i, out); })) return;
-          if (app.AbortFlag) return;
-        }
-        const int procedures = i < static_cast<int>(tables.FileProcedureIndex.Rows.size())
-                                   ? tables.FileProcedureIndex.Count(i)
-                                   : 0;
-        if (o.LocalSection != 0 && procedures > 0) {
-          out.Print("");
-          out.Print(UnderlineTitle(o, "\xA7 " + f.Spec.FileName + " PROCEDURE ANALYSIS"));
-          for (int j = 1; j <= procedures; ++j) {
-            const int p = tables.FileProcedureIndex.At(j, i);
-            if (o.ProgressLevel != LevelLessFrequent)
-              SetRoutine(app, host, tables.ProcedureTable[static_cast<std::size_t>(p)].Name);
-            if (!step([&] { ProcedureReport(app, host, project, tables, p, source, out); })) return;
-            if (app.AbortFlag) return;
+    auto finish = [&](const Part& part) {
+      switch (part.after) {
+        case After::GoOn: return true;
+        case After::Yield: return yield_check();
+        case After::CheckAbort: return !app.AbortFlag;
+      }
+      return true;
+    };
+    auto alone = [&](const Part& part) {
+      if (part.alone) return part.alone();
+      return step([&] { part.compose(app, host, out, source); });
+    };
+    const int workers = ReportWorkers();
+    if (workers == 0) {
+      for (const Part& part : parts) {
+        if (part.before && !part.before()) return;
+        if (part.compose && !alone(part)) return;
+        if (!finish(part)) return;
+      }
+    } else {
+      std::vector<ComposePart> composes;
+      composes.reserve(parts.size());
+      for (const Part& part : parts) composes.push_back(part.compose);
+      PartComposer composer(app, composes, workers);
+      for (const Part& part : parts) {
+        if (part.before && !part.before()) return;
+        ComposedPart composed = composer.Next();
+        if (part.compose) {
+          if (composed.Done) {
+            for (const auto& [field, text] : composed.StatusChanges) PutStatusField(app, host, field, text);
+            out.WriteCaptured(std::move(composed.Texts));
+            if (out.Failed()) return;
+          } else if (!alone(part)) {
+            return;
           }
         }
-        progress(0.25 + 0.75 * i / std::max(files, 1));
+        if (!finish(part)) return;
       }
     }
     if (o.ProgressLevel != LevelLessFrequent) SetRoutine(app, host, "");
