@@ -140,6 +140,7 @@ std::optional<std::string> ConsoleHost::InputBox(const std::string& prompt, cons
 }
 
 void ConsoleHost::SetStatus(StatusField field, const std::string& text) {
+  if (field == StatusField::Routine) return;  // the console shows no routine
   std::string line = OneLine(text);
   switch (field) {
     case StatusField::Action:

@@ -23,7 +23,7 @@ namespace {
 // The room of a piece that gathers small writes.
 constexpr std::size_t kPieceRoom = 64 * 1024;
 // How far the writer may fall behind before the composer waits for it.
-constexpr std::size_t kMaxQueued = 4u << 20;
+constexpr std::size_t kMaxQueued = 16u << 20;
 // The writer starts the write-back of the file to the disk each time this
 // much more has been written.
 constexpr std::int64_t kWriteBackStep = 8 << 20;
