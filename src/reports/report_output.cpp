@@ -291,8 +291,10 @@ std::string ReportOutput::TakeText() {
 }
 
 void ReportOutput::PrintSection(std::string&& text) {
-  // A large text goes to the writer as it is, without a copy.
-  if (Gathering() && error_ == 0 && text.size() >= kGatherBelow) {
+  // A large text goes to the writer as it is, without a copy. A capturing
+  // output copies it instead and keeps the text's room for the part's next
+  // section: what it captures leaves with the part and never comes back.
+  if (writer_ && error_ == 0 && text.size() >= kGatherBelow) {
     written_ += static_cast<std::int64_t>(text.size());
     Append(std::move(text));
     Write(std::string_view("\r\n", 2));
@@ -303,7 +305,7 @@ void ReportOutput::PrintSection(std::string&& text) {
 }
 
 void ReportOutput::WriteSection(std::string&& text) {
-  if (Gathering() && error_ == 0 && text.size() >= kGatherBelow) {
+  if (writer_ && error_ == 0 && text.size() >= kGatherBelow) {
     written_ += static_cast<std::int64_t>(text.size());
     Append(std::move(text));
     return;
