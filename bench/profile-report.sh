@@ -54,7 +54,8 @@ for options in default every-section; do
   [ "$analysis" -gt 0 ] || { echo "profile-report: no count for the analysis in $out" >&2; exit 1; }
   row() { awk -v n="$2" -v a="$analysis" -v l="$1" 'BEGIN { printf "%-28s %15d %9.3f\n", l, n, n / a }'; }
   [ "$options" = default ] && row "analysis" "$analysis"
-  row "report ($options)" "$(count "$out" ComposeReport)"
+  # The report's parts composed on worker threads count with it.
+  row "report ($options)" "$(($(count "$out" ComposeReport) + $(count "$out" PartComposer::Work)))"
   if [ "$options" = default ]; then
     row "--export-json" "$(count "$out" ExportAnalysisJson)"
     row "--export-sarif" "$(count "$out" ExportAnalysisSarif)"

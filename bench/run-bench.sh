@@ -6,8 +6,8 @@
 #
 #   bench/run-bench.sh [LINES...]      default: 100000 1000000
 #
-# A fourth run of each size writes the report with every section on
-# (bench/every-section.ini) and gives the ReportAll column. Each project is
+# Three more runs of each size write the report with every section on
+# (bench/every-section.ini) and give the ReportAll column, their median. Each project is
 # also checked against its expected verdicts. The projects
 # are generated with seed 1 into a temporary directory, removed at the end.
 set -euo pipefail
@@ -54,14 +54,18 @@ for lines in "${sizes[@]}"; do
     awk -v list="${passes[*]}" -v run="$run" 'BEGIN { split(list, p, " "); for (i in p) want[p[i]] = 1 }
       $1 in want { s += $2 } END { printf "%.3f %s\n", s, run }' "$work/err$lines.$run" >>"$work/analysis$lines"
   done
-  # The report with every section, item and cross reference on.
-  cp "$root/bench/every-section.ini" "$work/all$lines.ini"
-  TEMP=$tmp "$build/trimlex" --timings --ini "$work/all$lines.ini" /P "$dir/Gen.vbp" >/dev/null 2>"$work/errall$lines" || {
-    cat "$work/errall$lines" >&2
-    echo "run-bench: the run of $lines lines with every report section failed" >&2
-    exit 1
-  }
-  report_all=$(awk '$1 == "Report" { print $2 }' "$work/errall$lines")
+  # The report with every section, item and cross reference on, three times
+  # like the analysis: the median of its times.
+  for run in 1 2 3; do
+    cp "$root/bench/every-section.ini" "$work/all$lines.ini"
+    TEMP=$tmp "$build/trimlex" --timings --ini "$work/all$lines.ini" /P "$dir/Gen.vbp" >/dev/null 2>"$work/errall$lines" || {
+      cat "$work/errall$lines" >&2
+      echo "run-bench: the run of $lines lines with every report section failed" >&2
+      exit 1
+    }
+    awk '$1 == "Report" { print $2 }' "$work/errall$lines" >>"$work/reportall$lines"
+  done
+  report_all=$(sort -n "$work/reportall$lines" | sed -n 2p)
   read -r analysis median < <(sort -n "$work/analysis$lines" | sed -n 2p)
   cp "$work/err$lines.$median" "$work/err$lines"
   read -r _ wall peak_kb <"$work/time$lines.$median"
@@ -94,5 +98,5 @@ echo " whole process, by time(1); analysis: the sum of the passes as the program
 echo " report and the exports; lines/s: lines over the analysis seconds; ExportJson and ExportSarif: the"
 echo " --export-json and --export-sarif files, each to stay within a quarter of the analysis; Code: the"
 echo " optimised copy (new project file and every code file rewritten), to stay within half of the run without it;"
-echo " ReportAll: the report with every section on, from a fourth run, also to stay within a quarter of the analysis;"
+echo " ReportAll: the report with every section on, the median of three more runs, also to stay within a quarter of the analysis;"
 echo " Stretch: the longest work of the analysis between two pauses, the wait of a Cancel, to stay within 0.1 s)"
