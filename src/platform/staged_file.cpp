@@ -13,6 +13,8 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -220,15 +222,53 @@ int CloseStaged(StagedFile& staged) {
   return error;
 }
 
+namespace {
+
+// --- Large files replaced ---
+//
+// Renaming a file over a large one gives the old one's space back within
+// the rename, which takes a while on some file systems (a twentieth of a
+// second for 150 MB on ext4). Holding the old file open across the rename
+// leaves that work to the last close, which a thread of its own does.
+
+constexpr off_t kLargeFile = 8 << 20;
+
+// An open descriptor of the regular file at path when it is large and has
+// no other name, -1 otherwise (no file, a link, a small file).
+int HoldLargeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kLargeFile) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Closes fd on a thread of its own, or here when none can be started.
+void LetGoInTheBackground(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 int CommitStaged(StagedFile& staged, const std::string& aside) {
   if (staged.TempPath.empty()) return 0;
   int error = 0;
   if (!aside.empty() && std::rename(staged.Path.c_str(), aside.c_str()) != 0) error = errno;
+  const int replaced = aside.empty() ? HoldLargeFile(staged.Path) : -1;
   if (error == 0 && std::rename(staged.TempPath.c_str(), staged.Path.c_str()) != 0) error = errno;
   if (error != 0) {
+    if (replaced >= 0) ::close(replaced);
     DiscardStaged(staged);
     return error;
   }
+  if (replaced >= 0) LetGoInTheBackground(replaced);
   ReleaseTempSlot(staged.Slot);
   staged.Slot = -1;
   return 0;

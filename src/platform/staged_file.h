@@ -1,6 +1,8 @@
 // Files written whole or not at all: the new text goes to a temporary file
 // beside the final place and is renamed over it only when it is complete,
-// so a full disk or an unwritable directory never leaves half a file.
+// so a full disk or an unwritable directory never leaves half a file. A
+// large file it replaces is let go on a thread of its own, so that giving
+// its space back does not hold up the writer.
 //
 // The temporary file is ".<name>.tlx-<pid>-XXXXXX". Should the program be
 // ended by SIGINT, SIGTERM or SIGHUP meanwhile, its temporary files are

@@ -59,6 +59,32 @@ TEST(WriteFileWhole, WrittenByAFunctionWholeOrNotAtAll) {
   EXPECT_EQ(test::ReadFile(path), "new text");
 }
 
+// A large file at the final place (its space is given back on a thread of
+// its own) is replaced like a small one; a second name of it, and a link in
+// its place, keep what they name.
+TEST(WriteFileWhole, ReplacesLargeFilesAndLinks) {
+  test::TempDir dir;
+  const std::string large(9 << 20, 'x');
+  const std::string path = dir / "large.txt";
+  test::WriteFile(path, large);
+  EXPECT_EQ(WriteFileWhole(path, "new"), 0);
+  EXPECT_EQ(test::ReadFile(path), "new");
+
+  test::WriteFile(path, large);
+  ASSERT_EQ(::link(path.c_str(), (dir / "second.txt").c_str()), 0);
+  EXPECT_EQ(WriteFileWhole(path, "again"), 0);
+  EXPECT_EQ(test::ReadFile(path), "again");
+  EXPECT_EQ(test::ReadFile(dir / "second.txt"), large);
+
+  const std::string target = dir / "target.txt";
+  test::WriteFile(target, large);
+  const std::string linked = dir / "linked.txt";
+  ASSERT_EQ(::symlink(target.c_str(), linked.c_str()), 0);
+  EXPECT_EQ(WriteFileWhole(linked, "own"), 0);
+  EXPECT_EQ(test::ReadFile(linked), "own");
+  EXPECT_EQ(test::ReadFile(target), large);
+}
+
 // Files whose sync is left to the writer are written whole all the same;
 // the one sync of their file system says whether they reached the disk, or
 // why it cannot.
