@@ -307,32 +307,23 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
       if (part.alone) return part.alone();
       return step([&] { part.compose(app, host, out, source); });
     };
-    const int workers = ReportWorkers();
-    if (workers == 0) {
-      for (const Part& part : parts) {
-        if (part.before && !part.before()) return;
-        if (part.compose && !alone(part)) return;
-        if (!finish(part)) return;
-      }
-    } else {
-      std::vector<ComposePart> composes;
-      composes.reserve(parts.size());
-      for (const Part& part : parts) composes.push_back(part.compose);
-      PartComposer composer(app, composes, workers);
-      for (const Part& part : parts) {
-        if (part.before && !part.before()) return;
-        ComposedPart composed = composer.Next();
-        if (part.compose) {
-          if (composed.Done) {
-            for (const auto& [field, text] : composed.StatusChanges) PutStatusField(app, host, field, text);
-            out.WriteCaptured(std::move(composed.Texts));
-            if (out.Failed()) return;
-          } else if (!alone(part)) {
-            return;
-          }
+    std::vector<ComposePart> composes;
+    composes.reserve(parts.size());
+    for (const Part& part : parts) composes.push_back(part.compose);
+    PartComposer composer(app, composes, ReportWorkers());
+    for (const Part& part : parts) {
+      if (part.before && !part.before()) return;
+      ComposedPart composed = composer.Next();
+      if (part.compose) {
+        if (composed.Done) {
+          for (const auto& [field, text] : composed.StatusChanges) PutStatusField(app, host, field, text);
+          out.WriteCaptured(std::move(composed.Texts));
+          if (out.Failed()) return;
+        } else if (!alone(part)) {
+          return;
         }
-        if (!finish(part)) return;
       }
+      if (!finish(part)) return;
     }
     if (o.ProgressLevel != LevelLessFrequent) SetRoutine(app, host, "");
     SetComplete(app, host, "100%");
