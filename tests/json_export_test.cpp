@@ -289,6 +289,26 @@ TEST_P(JsonExportFileTest, IsTheDocumentsDump) {
 
 INSTANTIATE_TEST_SUITE_P(Libraries, JsonExportFileTest, testing::Bool());
 
+// A project of many items is written in runs made on several threads, to
+// the byte the document's dump, also where a run ends inside the items of
+// one procedure.
+TEST_F(JsonExportTest, ManyItemsAreWrittenInRunsAsTheDocument) {
+  std::string module = "Attribute VB_Name = \"modMany\"\nOption Explicit\n";
+  for (int k = 0; k < 6000; ++k) module += "Public Const Limit\xE7" + std::to_string(k) + " As Long = " + std::to_string(k) + "\n";
+  module += "Sub Main()\n";
+  for (int k = 0; k < 5000; ++k) module += "    Dim Local" + std::to_string(k) + " As String\n";
+  module += "    Local7 = \"x\" & Limit\xE7" "12\nEnd Sub\n";
+  test::WriteFile(dir / "many/modMany.bas", module);
+  test::WriteFile(dir / "many/Many.vbp", "Type=Exe\nModule=modMany; modMany.bas\nStartup=\"Sub Main\"\nName=\"Many\"\n");
+  AnalyseAt(dir / "many/Many.vbp");
+
+  const std::string path = dir / "items.json";
+  ASSERT_TRUE(ExportAnalysisJson(app, host, project, tables, path));
+  const Json doc = AnalysisJson(app, project, tables);
+  EXPECT_GT(doc["items"].size(), 11000u);
+  EXPECT_EQ(test::ReadFile(path), doc.dump(2) + "\n");
+}
+
 // Controls with event procedures are in use; the items of a procedure are
 // placed on the file's lines.
 TEST_F(JsonExportTest, ControlVerdictsAndLinesOfLocalItems) {

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
 #include "app/app_state.h"
 #include "reports/analysed_items.h"
 #include "reports/item_names.h"
+#include "platform/in_order.h"
 #include "platform/staged_file.h"
 #include "text/code_page.h"
 
@@ -126,6 +128,14 @@ struct ItemFields {
   const std::string* procedure_kind = nullptr;  // procedures only
 };
 
+// What turning items into fields keeps from one item to the next: the
+// UTF-8 texts of the last item and procedure, and the type names.
+struct ItemScratch {
+  int procedure = 0;
+  std::string procedure_name, name, data_type;
+  std::unordered_map<int, std::string> type_names;  // by DataTypeCode, as UTF-8
+};
+
 Json ValueOrNull(const std::string* text) { return text ? Json(*text) : Json(nullptr); }
 
 // The item as a value.
@@ -188,26 +198,27 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
   // Texts as UTF-8, each file's and procedure's name converted once.
   std::vector<std::string> file_names(project.Entries.size());
   for (std::size_t f = 1; f < project.Entries.size(); ++f) file_names[f] = JsonText(project.Entries[f].Spec.FileName);
-  int procedure = 0;
-  std::string procedure_name, name, data_type;
-  std::unordered_map<int, std::string> type_names;  // by DataTypeCode, as UTF-8
-  VisitAnalysedItems(project, t, o.ServerMode, lines, [&](const AnalysedItem& a) {
+  // Gathered before they are written (in runs, on several threads); a
+  // deque grows without moving what it holds.
+  std::deque<AnalysedItem> items;
+  VisitAnalysedItems(project, t, o.ServerMode, lines, [&](const AnalysedItem& a) { items.push_back(a); });
+  out.Items(items, [&](const AnalysedItem& a, ItemScratch& s) {
     ItemFields f;
     f.item = &a;
     if (a.File >= 1 && a.File < static_cast<int>(file_names.size())) f.file = &file_names[static_cast<std::size_t>(a.File)];
     if (a.Procedure > 0) {
-      if (a.Procedure != procedure) {
-        procedure = a.Procedure;
-        procedure_name = JsonText(t.ProcedureTable[static_cast<std::size_t>(a.Procedure)].Name);
+      if (a.Procedure != s.procedure) {
+        s.procedure = a.Procedure;
+        s.procedure_name = JsonText(t.ProcedureTable[static_cast<std::size_t>(a.Procedure)].Name);
       }
-      f.procedure = &procedure_name;
+      f.procedure = &s.procedure_name;
     }
-    f.name = Utf8View(*a.Name, name);
+    f.name = Utf8View(*a.Name, s.name);
     const std::string* type = nullptr;
     if (a.ClassName) {
-      type = &Utf8View(*a.ClassName, data_type);
+      type = &Utf8View(*a.ClassName, s.data_type);
     } else if (a.HasDataType) {
-      auto [known, fresh] = type_names.try_emplace(a.DataType);
+      auto [known, fresh] = s.type_names.try_emplace(a.DataType);
       if (fresh) known->second = JsonText(DataTypeName(project, t, a.DataType));
       type = &known->second;
     }
@@ -215,7 +226,7 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
     if (std::string_view(a.Kind) == "procedure")
       f.procedure_kind = a.ProcKind >= 1 && a.ProcKind <= 8 ? &v.ProcKindNames[static_cast<std::size_t>(a.ProcKind)]
                                                             : &kNoText;
-    out.Item(f);
+    return f;
   });
 
   out.Array("libraries");
@@ -241,6 +252,53 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
     library("reference", project.ReferenceLibraries[static_cast<std::size_t>(k)]);
 }
 
+// Appends an item as Element would write its value (see JsonStream), field
+// by field: each field's key comes with the separator and indentation
+// before it as one literal.
+void AppendItem(std::string& text, const ItemFields& f, bool first) {
+  auto put = [&](std::string_view piece) { text.append(piece.data(), piece.size()); };
+  auto value = [&](const std::string* v) {
+    if (v)
+      AppendJsonString(text, *v);
+    else
+      put("null");
+  };
+  auto number = [&](bool present, std::int64_t n) {
+    if (present)
+      AppendNumber(text, n);
+    else
+      put("null");
+  };
+  const AnalysedItem& a = *f.item;
+  put(first ? std::string_view("\n    {\n      \"file\": ") : std::string_view(",\n    {\n      \"file\": "));
+  value(f.file);
+  put(",\n      \"kind\": ");
+  AppendJsonString(text, a.Kind);
+  put(",\n      \"scope\": ");
+  AppendJsonString(text, a.Scope);
+  put(",\n      \"procedure\": ");
+  value(f.procedure);
+  put(",\n      \"name\": ");
+  AppendJsonString(text, f.name);
+  put(",\n      \"line\": ");
+  number(a.Line > 0, a.Line);
+  put(",\n      \"dataType\": ");
+  value(f.data_type);
+  put(",\n      \"refCount\": ");
+  number(a.HasRefCount, a.RefCount);
+  put(a.Referenced ? std::string_view(",\n      \"referenced\": true") : std::string_view(",\n      \"referenced\": false"));
+  if (a.EventProcedures >= 0) {
+    put(",\n      \"eventProcedures\": ");
+    number(true, a.EventProcedures);
+  }
+  if (f.procedure_kind) {
+    put(",\n      \"procedureKind\": ");
+    value(f.procedure_kind);
+    put(a.Reachable ? std::string_view(",\n      \"reachable\": true") : std::string_view(",\n      \"reachable\": false"));
+  }
+  put("\n    }");
+}
+
 // The document as a value.
 struct JsonDocument {
   Json doc;
@@ -250,6 +308,11 @@ struct JsonDocument {
   void Array(const char* name) { array = &(doc[name] = Json::array()); }
   void Element(Json element) { array->push_back(std::move(element)); }
   void Item(const ItemFields& f) { array->push_back(ItemValue(f)); }
+  template <class FieldsOf>
+  void Items(const std::deque<AnalysedItem>& items, FieldsOf fields_of) {
+    ItemScratch scratch;
+    for (const AnalysedItem& a : items) Item(fields_of(a, scratch));
+  }
 };
 
 // The document written to a file as it goes, in exactly the text dump(2)
@@ -285,39 +348,39 @@ class JsonStream {
     if (text_.size() >= kChunk) Flush();
   }
   // An item, written field by field in the same text as Element would give
-  // for its value, without building the value. Each field's key comes with
-  // the separator and indentation before it as one literal.
+  // for its value, without building the value.
   void Item(const ItemFields& f) {
-    const AnalysedItem& a = *f.item;
-    Put(empty_ ? std::string_view("\n    {\n      \"file\": ") : std::string_view(",\n    {\n      \"file\": "));
+    AppendItem(text_, f, empty_);
     empty_ = false;
-    Text(f.file);
-    Put(",\n      \"kind\": ");
-    AppendJsonString(text_, a.Kind);
-    Put(",\n      \"scope\": ");
-    AppendJsonString(text_, a.Scope);
-    Put(",\n      \"procedure\": ");
-    Text(f.procedure);
-    Put(",\n      \"name\": ");
-    AppendJsonString(text_, f.name);
-    Put(",\n      \"line\": ");
-    Number(a.Line > 0, a.Line);
-    Put(",\n      \"dataType\": ");
-    Text(f.data_type);
-    Put(",\n      \"refCount\": ");
-    Number(a.HasRefCount, a.RefCount);
-    Put(a.Referenced ? std::string_view(",\n      \"referenced\": true") : std::string_view(",\n      \"referenced\": false"));
-    if (a.EventProcedures >= 0) {
-      Put(",\n      \"eventProcedures\": ");
-      Number(true, a.EventProcedures);
-    }
-    if (f.procedure_kind) {
-      Put(",\n      \"procedureKind\": ");
-      Text(f.procedure_kind);
-      Put(a.Reachable ? std::string_view(",\n      \"reachable\": true") : std::string_view(",\n      \"reachable\": false"));
-    }
-    Put("\n    }");
     if (text_.size() >= kChunk) Flush();
+  }
+  // The items, turned into fields by fields_of(item, scratch). Runs of
+  // items are written into texts of their own on worker threads and this
+  // one, and the texts go to the file in their order.
+  template <class FieldsOf>
+  void Items(const std::deque<AnalysedItem>& items, FieldsOf fields_of) {
+    constexpr std::size_t kRun = 4096;  // items in a text
+    const std::size_t runs = (items.size() + kRun - 1) / kRun;
+    const int workers = runs >= 2 ? WorkerThreads() : 0;
+    if (workers == 0) {
+      ItemScratch scratch;
+      for (const AnalysedItem& a : items) Item(fields_of(a, scratch));
+      return;
+    }
+    const bool first = empty_;
+    empty_ = items.empty() && empty_;
+    Flush();
+    MakeInOrder<std::string>(
+        runs, workers,
+        [&](std::size_t run, int, std::string& text) {
+          ItemScratch scratch;
+          const std::size_t end = std::min(items.size(), (run + 1) * kRun);
+          for (std::size_t i = run * kRun; i < end; ++i) AppendItem(text, fields_of(items[i], scratch), first && i == 0);
+        },
+        [&](std::size_t, std::string& text) {
+          if (error_ == 0) error_ = WriteChunk(file_, text);
+          return error_ == 0;
+        });
   }
   // Ends the document; the errno of the first failed write, 0 when all went.
   int Finish() {
@@ -329,20 +392,6 @@ class JsonStream {
 
  private:
   static constexpr std::size_t kChunk = 1 << 20;
-
-  void Put(std::string_view piece) { text_.append(piece.data(), piece.size()); }
-  void Text(const std::string* value) {
-    if (value)
-      AppendJsonString(text_, *value);
-    else
-      Put("null");
-  }
-  void Number(bool present, std::int64_t value) {
-    if (present)
-      AppendNumber(text_, value);
-    else
-      Put("null");
-  }
 
   void CloseArray() {
     if (in_array_) text_ += empty_ ? "]" : "\n  ]";

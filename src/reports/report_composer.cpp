@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/status.h"
+#include "platform/in_order.h"
 #include "reports/code_categories.h"
 #include "reports/control_section.h"
 #include "reports/cross_reference.h"
@@ -307,24 +309,35 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
       if (part.alone) return part.alone();
       return step([&] { part.compose(app, host, out, source); });
     };
-    std::vector<ComposePart> composes;
-    composes.reserve(parts.size());
-    for (const Part& part : parts) composes.push_back(part.compose);
-    PartComposer composer(app, composes, ReportWorkers());
-    for (const Part& part : parts) {
-      if (part.before && !part.before()) return;
-      ComposedPart composed = composer.Next();
-      if (part.compose) {
-        if (composed.Done) {
-          for (const auto& [field, text] : composed.StatusChanges) PutStatusField(app, host, field, text);
-          out.WriteCaptured(std::move(composed.Texts));
-          if (out.Failed()) return;
-        } else if (!alone(part)) {
-          return;
-        }
-      }
-      if (!finish(part)) return;
-    }
+    // Each thread composes with a context of its own, copied here before
+    // any worker starts.
+    const int workers = WorkerThreads();
+    std::vector<std::unique_ptr<PartContext>> contexts;
+    for (int thread = 0; thread <= workers; ++thread) contexts.push_back(std::make_unique<PartContext>(app));
+    bool stopped = false;
+    MakeInOrder<ComposedPart>(
+        parts.size(), workers,
+        [&](std::size_t i, int thread, ComposedPart& composed) {
+          composed = ComposeIn(parts[i].compose, *contexts[static_cast<std::size_t>(thread)]);
+        },
+        [&](std::size_t i, ComposedPart& composed) {
+          const Part& part = parts[i];
+          stopped = true;
+          if (part.before && !part.before()) return false;
+          if (part.compose) {
+            if (composed.Done) {
+              for (const auto& [field, text] : composed.StatusChanges) PutStatusField(app, host, field, text);
+              out.WriteCaptured(std::move(composed.Texts));
+              if (out.Failed()) return false;
+            } else if (!alone(part)) {
+              return false;
+            }
+          }
+          if (!finish(part)) return false;
+          stopped = false;
+          return true;
+        });
+    if (stopped) return;
     if (o.ProgressLevel != LevelLessFrequent) SetRoutine(app, host, "");
     SetComplete(app, host, "100%");
     complete = true;

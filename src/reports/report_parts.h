@@ -4,7 +4,7 @@
 // each project-level section, each file with its procedures). Each part
 // writes the same text whoever composes it, so the parts can be composed
 // ahead, on worker threads and on the report's own thread, while the
-// report's thread writes them to the file in their order.
+// report's thread writes them to the file in their order (MakeInOrder).
 //
 // Each thread composes with a context of its own: a copy of the App (the
 // sections set status fields and read the options), a PartHost that records
@@ -18,12 +18,9 @@
 // under the error trap, with the real host.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,64 +63,20 @@ struct ComposedPart {
   std::vector<std::pair<StatusField, std::string>> StatusChanges;
 };
 
-// The worker threads a report uses beside its own: one fewer than the
-// processors (the writer takes little), at most three.
-int ReportWorkers();
-
-class PartComposer {
- public:
-  // Starts workers threads (fewer when no more can be started) on parts,
-  // which must outlive the composer. A part that is empty (no function)
-  // writes nothing.
-  PartComposer(const App& app, const std::vector<ComposePart>& parts, int workers);
-  // Stops the workers once their parts are done.
-  ~PartComposer();
-  PartComposer(const PartComposer&) = delete;
-  PartComposer& operator=(const PartComposer&) = delete;
-
-  // The next part in order. While it is not ready this thread composes
-  // later parts itself, or waits for a worker.
-  ComposedPart Next();
-
- private:
-  // What one thread composes with. The App is copied on the calling
-  // thread, before any worker starts.
-  struct Context {
-    explicit Context(const App& app) : app(app) { Renew(); }
-    // A fresh output and source, after a part failed with its memos half
-    // made.
-    void Renew() {
-      out = std::make_unique<ReportOutput>(ReportOutput::Capturing{});
-      out->KeepReportState();
-      source = std::make_unique<ProcedureSource>();
-      app.AbortFlag = false;
-    }
-    App app;
-    PartHost host;
-    std::unique_ptr<ReportOutput> out;
-    std::unique_ptr<ProcedureSource> source;
-  };
-  struct Slot {
-    bool Ready = false;
-    ComposedPart Part;
-  };
-  // How far composing may run ahead of writing, in parts.
-  static constexpr std::size_t kAhead = 64;
-
-  void Work(Context& context);
-  ComposedPart Compose(std::size_t i, Context& context);
-
-  const std::vector<ComposePart>& parts_;
-  std::vector<std::unique_ptr<Context>> contexts_;  // the calling thread's first, then one per worker
-
-  std::mutex mutex_;
-  std::condition_variable ready_;  // a part was composed
-  std::condition_variable ahead_;  // a part was written, or the workers are to stop
-  std::vector<Slot> slots_;
-  std::size_t next_ = 0;     // the first part nobody has taken
-  std::size_t written_ = 0;  // parts given back by Next
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+// What one thread composes parts with. The App is copied on the report's
+// thread, before any worker starts.
+struct PartContext {
+  explicit PartContext(const App& app) : app(app) { Renew(); }
+  // A fresh output and source, after a part failed with its memos half made.
+  void Renew();
+  App app;
+  PartHost host;
+  std::unique_ptr<ReportOutput> out;
+  std::unique_ptr<ProcedureSource> source;
 };
+
+// Composes a part with context (an empty part writes nothing); a part that
+// fails comes back not done and leaves context renewed.
+ComposedPart ComposeIn(const ComposePart& part, PartContext& context);
 
 }  // namespace tlx

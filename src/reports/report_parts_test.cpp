@@ -29,7 +29,7 @@ std::string Joined(std::vector<std::string> texts) {
   return all;
 }
 
-// What part n writes, composed alone.
+// What a part writes, composed alone.
 std::string Alone(const App& app, const ComposePart& part) {
   App copy = app;
   PartHost host;
@@ -41,71 +41,58 @@ std::string Alone(const App& app, const ComposePart& part) {
 
 }  // namespace
 
-// Parts come back in their order, each with its own text and status
-// changes, whichever thread composed them and however many workers there
-// are; an empty part comes back done and empty.
-TEST(PartComposerTest, GivesThePartsBackInOrder) {
+// A part composed in a context gives back the text and status changes it
+// gives composed alone, part after part in the same context; an empty part
+// comes back done and empty.
+TEST(ComposeInTest, GivesThePartsTextAndStatusChanges) {
   App app;
-  std::vector<ComposePart> parts;
-  for (int n = 0; n < 300; ++n) parts.push_back(n % 50 == 0 ? ComposePart() : NumberedPart(n));
-  for (int workers : {0, 1, 3}) {
-    PartComposer composer(app, parts, workers);
-    for (int n = 0; n < 300; ++n) {
-      ComposedPart part = composer.Next();
-      ASSERT_TRUE(part.Done) << n;
-      if (n % 50 == 0) {
-        EXPECT_TRUE(part.Texts.empty());
-        continue;
-      }
-      EXPECT_EQ(Joined(std::move(part.Texts)), Alone(app, parts[static_cast<std::size_t>(n)])) << n;
-      ASSERT_EQ(part.StatusChanges.size(), 1u);
-      EXPECT_EQ(part.StatusChanges[0].first, StatusField::File);
-      EXPECT_EQ(part.StatusChanges[0].second, "file " + std::to_string(n));
+  PartContext context(app);
+  for (int n = 0; n < 60; ++n) {
+    const ComposePart part = n % 20 == 0 ? ComposePart() : NumberedPart(n);
+    ComposedPart composed = ComposeIn(part, context);
+    ASSERT_TRUE(composed.Done) << n;
+    if (!part) {
+      EXPECT_TRUE(composed.Texts.empty());
+      EXPECT_TRUE(composed.StatusChanges.empty());
+      continue;
     }
+    EXPECT_EQ(Joined(std::move(composed.Texts)), Alone(app, part)) << n;
+    ASSERT_EQ(composed.StatusChanges.size(), 1u);
+    EXPECT_EQ(composed.StatusChanges[0].first, StatusField::File);
+    EXPECT_EQ(composed.StatusChanges[0].second, "file " + std::to_string(n));
   }
 }
 
 // A part that throws, asks the person, or meets an error under the trap
 // (which would ask) comes back not done, with nothing of it kept; the
-// context it failed in is made afresh, and the parts after it are whole.
-TEST(PartComposerTest, AFailedPartComesBackNotDone) {
+// context is renewed and the next part composed in it is whole.
+TEST(ComposeInTest, AFailedPartComesBackNotDone) {
   App app;
-  std::vector<ComposePart> parts;
-  for (int n = 0; n < 40; ++n) parts.push_back(NumberedPart(n));
-  parts[5] = [](App&, Host&, ReportOutput& out, ProcedureSource&) {
-    out.Print("half");
-    throw std::runtime_error("damaged");
+  const ComposePart failing[] = {
+      [](App& app, Host& host, ReportOutput& out, ProcedureSource&) {
+        SetFile(app, host, "half");
+        out.Print("half");
+        throw std::runtime_error("damaged");
+      },
+      [](App&, Host& host, ReportOutput&, ProcedureSource&) {
+        host.MessageBox("Go on?", MsgIcon::Question, MsgButtons::YesNo, "Question");
+      },
+      [](App& app, Host& host, ReportOutput&, ProcedureSource&) {
+        RunStep(app, host, "Part", [] { throw std::runtime_error("inside a step"); });
+      },
   };
-  parts[6] = [](App&, Host& host, ReportOutput&, ProcedureSource&) {
-    host.MessageBox("Go on?", MsgIcon::Question, MsgButtons::YesNo, "Question");
-  };
-  parts[7] = [](App& app, Host& host, ReportOutput&, ProcedureSource&) {
-    RunStep(app, host, "Part", [] { throw std::runtime_error("inside a step"); });
-  };
-  for (int workers : {0, 1}) {
-    PartComposer composer(app, parts, workers);
-    for (int n = 0; n < 40; ++n) {
-      ComposedPart part = composer.Next();
-      if (n >= 5 && n <= 7) {
-        EXPECT_FALSE(part.Done) << n;
-        EXPECT_TRUE(part.Texts.empty());
-        EXPECT_TRUE(part.StatusChanges.empty());
-      } else {
-        ASSERT_TRUE(part.Done) << n;
-        EXPECT_EQ(Joined(std::move(part.Texts)), Alone(app, parts[static_cast<std::size_t>(n)])) << n;
-      }
-    }
+  PartContext context(app);
+  for (const ComposePart& part : failing) {
+    ComposedPart composed = ComposeIn(part, context);
+    EXPECT_FALSE(composed.Done);
+    EXPECT_TRUE(composed.Texts.empty());
+    EXPECT_TRUE(composed.StatusChanges.empty());
+    composed = ComposeIn(NumberedPart(3), context);
+    ASSERT_TRUE(composed.Done);
+    EXPECT_EQ(Joined(std::move(composed.Texts)), Alone(app, NumberedPart(3)));
   }
   EXPECT_FALSE(app.AbortFlag);
-}
-
-// A composer given up early (the report was cancelled) stops its workers.
-TEST(PartComposerTest, StopsWhenGivenUpEarly) {
-  App app;
-  std::vector<ComposePart> parts;
-  for (int n = 0; n < 1000; ++n) parts.push_back(NumberedPart(n));
-  PartComposer composer(app, parts, 2);
-  EXPECT_TRUE(composer.Next().Done);
+  EXPECT_FALSE(context.app.AbortFlag);
 }
 
 }  // namespace tlx
