@@ -289,14 +289,14 @@ TEST_P(JsonExportFileTest, IsTheDocumentsDump) {
 
 INSTANTIATE_TEST_SUITE_P(Libraries, JsonExportFileTest, testing::Bool());
 
-// A project of many items is written in runs made on several threads, to
-// the byte the document's dump, also where a run ends inside the items of
-// one procedure.
+// A project of many items is written in runs made on several threads, and
+// in more than one batch of runs, to the byte the document's dump, also
+// where a run ends inside the items of one procedure.
 TEST_F(JsonExportTest, ManyItemsAreWrittenInRunsAsTheDocument) {
   std::string module = "Attribute VB_Name = \"modMany\"\nOption Explicit\n";
-  for (int k = 0; k < 6000; ++k) module += "Public Const Limit\xE7" + std::to_string(k) + " As Long = " + std::to_string(k) + "\n";
+  for (int k = 0; k < 13000; ++k) module += "Public Const Limit\xE7" + std::to_string(k) + " As Long = " + std::to_string(k) + "\n";
   module += "Sub Main()\n";
-  for (int k = 0; k < 5000; ++k) module += "    Dim Local" + std::to_string(k) + " As String\n";
+  for (int k = 0; k < 8000; ++k) module += "    Dim Local" + std::to_string(k) + " As String\n";
   module += "    Local7 = \"x\" & Limit\xE7" "12\nEnd Sub\n";
   test::WriteFile(dir / "many/modMany.bas", module);
   test::WriteFile(dir / "many/Many.vbp", "Type=Exe\nModule=modMany; modMany.bas\nStartup=\"Sub Main\"\nName=\"Many\"\n");
@@ -305,7 +305,7 @@ TEST_F(JsonExportTest, ManyItemsAreWrittenInRunsAsTheDocument) {
   const std::string path = dir / "items.json";
   ASSERT_TRUE(ExportAnalysisJson(app, host, project, tables, path));
   const Json doc = AnalysisJson(app, project, tables);
-  EXPECT_GT(doc["items"].size(), 11000u);
+  EXPECT_GT(doc["items"].size(), 21000u);
   EXPECT_EQ(test::ReadFile(path), doc.dump(2) + "\n");
 }
 

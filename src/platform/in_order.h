@@ -38,20 +38,22 @@ void MakeInOrder(std::size_t count, int workers, const std::function<void(std::s
 
 namespace in_order {
 
-// How many results may be made ahead of the one the caller uses next.
-constexpr std::size_t kAhead = 16;
+// How many results each thread may make ahead of the one the caller uses
+// next: enough to keep every thread busy while one result takes long.
+constexpr std::size_t kAheadPerThread = 4;
 
 template <class Result>
 class Maker {
  public:
-  Maker(std::size_t count, const std::function<void(std::size_t, int, Result&)>& make) : make_(make), made_(count) {}
+  Maker(std::size_t count, int threads, const std::function<void(std::size_t, int, Result&)>& make)
+      : make_(make), made_(count), ahead_(kAheadPerThread * static_cast<std::size_t>(threads)) {}
 
   // Runs on worker thread: makes the next result nobody has taken, while
   // there is one within reach.
   void Work(int thread) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      room_.wait(lock, [&] { return stopping_ || next_ >= made_.size() || next_ < used_ + kAhead; });
+      room_.wait(lock, [&] { return stopping_ || next_ >= made_.size() || next_ < used_ + ahead_; });
       if (stopping_ || next_ >= made_.size()) return;
       MakeNext(lock, thread);
     }
@@ -62,7 +64,7 @@ class Maker {
   Result Next() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!made_[used_].ready) {
-      if (next_ < made_.size() && next_ < used_ + kAhead)
+      if (next_ < made_.size() && next_ < used_ + ahead_)
         MakeNext(lock, 0);
       else
         ready_.wait(lock);
@@ -111,6 +113,7 @@ class Maker {
   std::vector<Made> made_;
   std::size_t next_ = 0;  // the first result nobody has taken
   std::size_t used_ = 0;  // the results handed to the caller
+  const std::size_t ahead_;  // how far the makers may run ahead of the caller
   bool stopping_ = false;
 };
 
@@ -120,7 +123,7 @@ template <class Result>
 void MakeInOrder(std::size_t count, int workers, const std::function<void(std::size_t, int, Result&)>& make,
                  const std::function<bool(std::size_t, Result&)>& use) {
   if (count == 0) return;
-  in_order::Maker<Result> maker(count, make);
+  in_order::Maker<Result> maker(count, workers + 1, make);
   std::vector<std::thread> threads;
   // The workers stop and are joined however this ends.
   struct Joined {

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -198,11 +197,7 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
   // Texts as UTF-8, each file's and procedure's name converted once.
   std::vector<std::string> file_names(project.Entries.size());
   for (std::size_t f = 1; f < project.Entries.size(); ++f) file_names[f] = JsonText(project.Entries[f].Spec.FileName);
-  // Gathered before they are written (in runs, on several threads); a
-  // deque grows without moving what it holds.
-  std::deque<AnalysedItem> items;
-  VisitAnalysedItems(project, t, o.ServerMode, lines, [&](const AnalysedItem& a) { items.push_back(a); });
-  out.Items(items, [&](const AnalysedItem& a, ItemScratch& s) {
+  auto fields_of = [&](const AnalysedItem& a, ItemScratch& s) {
     ItemFields f;
     f.item = &a;
     if (a.File >= 1 && a.File < static_cast<int>(file_names.size())) f.file = &file_names[static_cast<std::size_t>(a.File)];
@@ -227,7 +222,19 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
       f.procedure_kind = a.ProcKind >= 1 && a.ProcKind <= 8 ? &v.ProcKindNames[static_cast<std::size_t>(a.ProcKind)]
                                                             : &kNoText;
     return f;
+  };
+  // The items are gathered in batches, each written in runs on several
+  // threads before the next is gathered.
+  constexpr std::size_t kItemBatch = 1 << 14;
+  std::vector<AnalysedItem> items;
+  items.reserve(kItemBatch);
+  VisitAnalysedItems(project, t, o.ServerMode, lines, [&](const AnalysedItem& a) {
+    items.push_back(a);
+    if (items.size() < kItemBatch) return;
+    out.Items(items, fields_of);
+    items.clear();
   });
+  out.Items(items, fields_of);
 
   out.Array("libraries");
   // The ODF that describes a library, as the analysis matched it.
@@ -309,7 +316,7 @@ struct JsonDocument {
   void Element(Json element) { array->push_back(std::move(element)); }
   void Item(const ItemFields& f) { array->push_back(ItemValue(f)); }
   template <class FieldsOf>
-  void Items(const std::deque<AnalysedItem>& items, FieldsOf fields_of) {
+  void Items(const std::vector<AnalysedItem>& items, FieldsOf fields_of) {
     ItemScratch scratch;
     for (const AnalysedItem& a : items) Item(fields_of(a, scratch));
   }
@@ -358,7 +365,7 @@ class JsonStream {
   // items are written into texts of their own on worker threads and this
   // one, and the texts go to the file in their order.
   template <class FieldsOf>
-  void Items(const std::deque<AnalysedItem>& items, FieldsOf fields_of) {
+  void Items(const std::vector<AnalysedItem>& items, FieldsOf fields_of) {
     constexpr std::size_t kRun = 4096;  // items in a text
     const std::size_t runs = (items.size() + kRun - 1) / kRun;
     const int workers = runs >= 2 ? WorkerThreads() : 0;
