@@ -162,11 +162,11 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     return false;
   }
   std::FILE* const file = staged.File;
-  // A report runs to hundreds of megabytes: the output gathers its small
-  // writes into large pieces and hands those and the sections' large texts
-  // to the system as they are, so the stream needs no buffer of its own to
-  // copy them through. A stream that already holds the kept content of the
-  // old report keeps its buffer.
+  // A report runs to hundreds of megabytes: the output gathers its writes
+  // into large batches and hands them to the system from a thread of its
+  // own, so the stream needs no buffer of its own to copy them through. A
+  // stream that already holds the kept content of the old report keeps its
+  // buffer until the output takes over.
   if (!(o.IfExists == 1 && staged.Existed)) std::setvbuf(file, nullptr, _IONBF, 0);
   // A new report starts with the viewer's header; one appended to keeps
   // the header it has.
@@ -314,7 +314,7 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
     const int workers = WorkerThreads();
     std::vector<std::unique_ptr<PartContext>> contexts;
     for (int thread = 0; thread <= workers; ++thread) contexts.push_back(std::make_unique<PartContext>(app));
-    bool stopped = false;
+    bool stopped = false;  // set while a part is written; still set if the report stopped there
     MakeInOrder<ComposedPart>(
         parts.size(), workers,
         [&](std::size_t i, int thread, ComposedPart& composed) {
