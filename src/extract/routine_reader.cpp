@@ -498,9 +498,7 @@ bool RunPass(Reader& r) {
     const ProjectFile& entry = r.project.Entries[f];
     SetFile(r.app, r.host, entry.Spec.FileName + LinesText(entry.Spec.Lines));
     // The text the declarations were read from, else the file itself.
-    const std::string_view text = static_cast<std::size_t>(f) < r.project.CodeTexts.size()
-                                      ? std::string_view(r.project.CodeTexts[static_cast<std::size_t>(f)])
-                                      : std::string_view();
+    const std::string_view text = KeptCodeText(r.project, f);
     FileHandle file;
     for (int k = 1; k <= procs; ++k) {
       if (r.app.options.Yield) r.host.Pause(10);

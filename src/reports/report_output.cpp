@@ -290,13 +290,18 @@ std::string ReportOutput::TakeText() {
   return text;
 }
 
+bool ReportOutput::HandWhole(std::string& text) {
+  // A capturing output copies a large text instead and keeps its room for
+  // the part's next section: what it captures leaves with the part and
+  // never comes back.
+  if (!writer_ || error_ != 0 || text.size() < kGatherBelow) return false;
+  written_ += static_cast<std::int64_t>(text.size());
+  Append(std::move(text));
+  return true;
+}
+
 void ReportOutput::PrintSection(std::string&& text) {
-  // A large text goes to the writer as it is, without a copy. A capturing
-  // output copies it instead and keeps the text's room for the part's next
-  // section: what it captures leaves with the part and never comes back.
-  if (writer_ && error_ == 0 && text.size() >= kGatherBelow) {
-    written_ += static_cast<std::int64_t>(text.size());
-    Append(std::move(text));
+  if (HandWhole(text)) {
     Write(std::string_view("\r\n", 2));
     return;
   }
@@ -305,11 +310,7 @@ void ReportOutput::PrintSection(std::string&& text) {
 }
 
 void ReportOutput::WriteSection(std::string&& text) {
-  if (writer_ && error_ == 0 && text.size() >= kGatherBelow) {
-    written_ += static_cast<std::int64_t>(text.size());
-    Append(std::move(text));
-    return;
-  }
+  if (HandWhole(text)) return;
   Write(text);
   Keep(std::move(text));
 }

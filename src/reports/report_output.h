@@ -102,6 +102,9 @@ class ReportOutput {
   void Gather(std::string_view text);
   // Puts a large text into the batch as a piece of its own.
   void Append(std::string&& text);
+  // Hands a large text to the writer as it is, without a copy; false, and
+  // text left as it was, when there is no writer or the text is small.
+  bool HandWhole(std::string& text);
   // Hands the batch to the writer; false once the writer has failed.
   bool HandBatch();
   // Waits for the writer to write all it holds and ends its thread.

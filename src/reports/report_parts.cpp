@@ -37,7 +37,6 @@ ComposedPart ComposeIn(const ComposePart& part, PartContext& context) {
     composed.Done = true;
     return composed;
   }
-  context.host.StatusChanges.clear();
   try {
     part(context.app, context.host, *context.out, *context.source);
     composed.Done = !context.app.AbortFlag;
@@ -50,7 +49,7 @@ ComposedPart ComposeIn(const ComposePart& part, PartContext& context) {
   } else {
     context.Renew();
   }
-  context.host.StatusChanges.clear();
+  context.host.StatusChanges.clear();  // empty for the next part
   return composed;
 }
 

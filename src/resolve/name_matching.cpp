@@ -306,8 +306,7 @@ struct Finder {
 // The text of code file f: as the declarations were read from it, else
 // read again into bytes.
 std::string_view CodeText(const Project& project, int f, std::string& bytes) {
-  if (static_cast<std::size_t>(f) < project.CodeTexts.size() && !project.CodeTexts[f].empty())
-    return project.CodeTexts[f];
+  if (const std::string_view kept = KeptCodeText(project, f); !kept.empty()) return kept;
   const std::string& path = project.Entries[f].Spec.Path;
   if (!ReadFileBytes(path, bytes)) throw std::runtime_error("cannot read " + path);
   return bytes;
