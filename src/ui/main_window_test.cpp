@@ -35,6 +35,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
+#include "ui/report_viewer.h"
 #include "ui/twips.h"
 
 namespace tlx {
@@ -73,11 +74,16 @@ class RecordingHost : public tlx::QtHost {
  public:
   std::vector<std::string> reports;
   std::vector<int> help_topics;
+  std::vector<std::string> messages;
   bool ShowReport(const std::string& path, bool) override {
     reports.push_back(path);
     return true;
   }
   void ShowHelp(const std::string&, int topic) override { help_topics.push_back(topic); }
+  MsgResult MessageBox(const std::string& text, tlx::MsgIcon, tlx::MsgButtons, const std::string&) override {
+    messages.push_back(text);
+    return MsgResult::OK;
+  }
 };
 
 // A small VB5 project in a temporary directory: a form and a module.
@@ -163,6 +169,8 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Questions of the viewer while the main window is hidden.
+  void viewerQuestionsKeepTheProgramRunning();
   // Text at the Qt boundary.
   void coreTextBecomesQString_data();
   void coreTextBecomesQString();
@@ -550,6 +558,43 @@ void MainWindowTest::openFromMenuWithKeys() {
   QCOMPARE(window.project().Spec.FileName, std::string("Proj.vbp"));
 }
 
+void MainWindowTest::viewerQuestionsKeepTheProgramRunning() {
+  // The viewer is a window of the main window's; with the main window hidden
+  // an input box without an owner was the program's only window of its own,
+  // and closing it ended the program.
+  ProjectDir dir;
+  dir.write("Report.txt", "Files: 2\r\nProcedures\r\nCross-Reference\r\n");
+  ShownWindow shown;
+  QVERIFY(shown.show());
+  shown.host.attachApp(&shown.app);
+  int last_closed = 0;
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++last_closed; });
+  QVERIFY(shown.host.ShowReport(dir.path("Report.txt"), false));
+  tlx::ReportViewer* viewer = shown.host.reportViewer();
+  QVERIFY(viewer != nullptr);
+  shown.window->hide();
+  QVERIFY(QTest::qWaitForWindowExposed(viewer));
+
+  struct Step { const char* action; const char* typed; int key; };
+  const Step steps[] = {{"mnuFind", "Procedures", Qt::Key_Return},
+                        {"mnuGoToLine", "2", Qt::Key_Return},
+                        {"mnuFind", "", Qt::Key_Escape}};
+  for (const Step& step : steps) {
+    QWidget* owner = nullptr;
+    OnNextDialog<QInputDialog>([&](QInputDialog* box) {
+      owner = box->parentWidget();
+      box->setTextValue(step.typed);
+      QTest::keyClick(box, static_cast<Qt::Key>(step.key));
+    });
+    viewer->findChild<QAction*>(step.action)->trigger();
+    QVERIFY2(owner != nullptr, step.action);
+    QCOMPARE(owner->window(), static_cast<QWidget*>(viewer));
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(last_closed, 0);
+  }
+  shown.host.closeReportViewer();
+}
+
 void MainWindowTest::droppedFiles_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("opens");
@@ -580,6 +625,9 @@ void MainWindowTest::droppedFiles() {
   QCOMPARE(window.projectLoaded(), opens);
   QCOMPARE(host.reports, views ? std::vector<std::string>{dir.path(name)} : std::vector<std::string>{});
   if (!opens) QVERIFY(!window.projectList()->isVisible());
+  // What is neither opened nor viewed is said, with its name.
+  QCOMPARE(host.messages.size(), std::size_t(opens || views ? 0 : 1));
+  if (!host.messages.empty()) QVERIFY(host.messages[0].find(dir.path(name)) == 0);
 }
 
 void MainWindowTest::recentFiles() {
@@ -1034,7 +1082,7 @@ void MainWindowTest::messageBoxButtons_data() {
                                  << QList<int>{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}
                                  << MsgResult::Yes << true << MsgResult::Cancel;
   QTest::newRow("Yes/No") << MsgButtons::YesNo << QList<int>{QMessageBox::Yes, QMessageBox::No} << MsgResult::Yes
-                          << false << MsgResult::Yes;
+                          << true << MsgResult::No;
   QTest::newRow("Retry/Cancel") << MsgButtons::RetryCancel << QList<int>{QMessageBox::Retry, QMessageBox::Cancel}
                                 << MsgResult::Retry << true << MsgResult::Cancel;
 }
