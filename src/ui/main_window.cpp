@@ -42,6 +42,7 @@
 #include "platform/staged_file.h"
 #include "project/project_reader.h"
 #include "reports/code_categories.h"
+#include "run/startup.h"
 #include "text/collate.h"
 #include "ui/list_editor.h"
 #include "ui/host_windows.h"
@@ -672,6 +673,7 @@ void MainWindow::loadOptions() {
   RunStep(app_, host_, "GetPut_CFG", [&] { read = GetPut_CFG(CfgMode::Read, file, o, app_.machine); });
   o.Files[FileCurrentINI] = file;
   o.Files[FileOrigINI] = original;
+  if (read) OfferMissingDirectories(app_, host_);
   if (!read) {
     if (o.ErrorBeep) host_.Beep();
     host_.MessageBox("The options could not be read from " + file + ".", MsgIcon::Exclamation, MsgButtons::OK,

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/file_utils.h"
 #include "app/recent_files.h"
 #include "app/vocabulary.h"
 #include "ui/dialog_test_support.h"
@@ -82,8 +83,20 @@ class RecordingHost : public tlx::QtHost {
   void ShowHelp(const std::string&, int topic) override { help_topics.push_back(topic); }
   MsgResult MessageBox(const std::string& text, tlx::MsgIcon, tlx::MsgButtons, const std::string&) override {
     messages.push_back(text);
-    return MsgResult::OK;
+    if (answers.empty()) return MsgResult::OK;
+    const MsgResult answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
   }
+  // Files chosen in turn; then nothing.
+  std::vector<std::string> chosen;
+  std::string ChooseFile(const tlx::FileRequest&) override {
+    if (chosen.empty()) return "";
+    std::string path = chosen.front();
+    chosen.erase(chosen.begin());
+    return path;
+  }
+  std::vector<MsgResult> answers;  // given in turn to the message boxes; then OK
 };
 
 // A small VB5 project in a temporary directory: a form and a module.
@@ -171,6 +184,7 @@ class MainWindowTest : public QObject {
  private slots:
   // Questions of the viewer while the main window is hidden.
   void viewerQuestionsKeepTheProgramRunning();
+  void loadedOptionsWithMissingDirectories();
   // Text at the Qt boundary.
   void coreTextBecomesQString_data();
   void coreTextBecomesQString();
@@ -593,6 +607,33 @@ void MainWindowTest::viewerQuestionsKeepTheProgramRunning() {
     QCOMPARE(last_closed, 0);
   }
   shown.host.closeReportViewer();
+}
+
+void MainWindowTest::loadedOptionsWithMissingDirectories() {
+  // Options loaded from the menu that name a directory that does not exist:
+  // the person is asked to create it, and told which directory stands in
+  // when it is not created.
+  ProjectDir dir;
+  const std::string missing = dir.path("reports/new");
+  dir.write("other.ini", QByteArray::fromStdString("[Files&Directories]\r\nReport=" + missing + "/\r\n"));
+  for (const bool create : {false, true}) {
+    tlx::App app;
+    PrepareApp(app);
+    app.options.Dirs[tlx::DirTemp] = tlx::AddBackslash(tlx::FromQString(dir.temp.path()));
+    RecordingHost host;
+    host.chosen = {dir.path("other.ini")};
+    host.answers = {create ? MsgResult::Yes : MsgResult::No};
+    tlx::MainWindow window(app, host);
+    window.action("mnuOptLoad")->trigger();
+    QVERIFY(!host.messages.empty());
+    QVERIFY(host.messages[0].find(missing + " does not exist; attempt to create it?") == 0);
+    QCOMPARE(std::filesystem::is_directory(missing), create);
+    const auto notes = std::count_if(host.messages.begin(), host.messages.end(), [&](const std::string& m) {
+      return m.find("The Report directory " + missing + " does not exist; ") == 0;
+    });
+    QCOMPARE(notes, create ? 0 : 1);
+    QCOMPARE(app.options.Dirs[tlx::DirReport] == missing + "/", create);
+  }
 }
 
 void MainWindowTest::droppedFiles_data() {
