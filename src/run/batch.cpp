@@ -1,5 +1,5 @@
 // Batch runs (see batch.h).
-#include "app/batch.h"
+#include "run/batch.h"
 
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@
 #include "app/file_chooser.h"
 #include "app/file_utils.h"
 #include "app/open_window_rules.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "app/status.h"
 #include "platform/ini_profile.h"
 #include "platform/win_path.h"
