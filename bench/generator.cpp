@@ -333,15 +333,15 @@ class Generator {
   // member written for #If VBA7 and for #Else, a Declare
   // in nested #If VBA7 / #If Win64 branches with PtrSafe, names qualified by
   // their module in an enum value and an array bound, a constant as the
-  // Optional default of a Declare's argument. The constants named in
-  // declarations are referenced whether or not the module runs.
+  // Optional default of a Declare's argument. A constant named in a
+  // declaration is referenced when that declaration's item is.
   void WriteBranchDeclarations(Source& s, int m, bool live) {
     const std::string M = "M" + N(m), mod = ModName(m), pre = mod + ".", k = "k" + N(m);
     s << "Public Const " + M + "_QBASE As Long = 3" << "Public Const " + M + "_QBOUND As Long = 4"
       << "Private Const " + M + "_FLUSH As Long = 2";
-    Expect("constant", pre + M + "_QBASE", true);
-    Expect("constant", pre + M + "_QBOUND", true);
-    Expect("constant", pre + M + "_FLUSH", true);
+    Expect("constant", pre + M + "_QBASE", live);   // in a member's value of an enum used when the module runs
+    Expect("constant", pre + M + "_QBOUND", live);  // in the bound of a variable used when it runs
+    Expect("constant", pre + M + "_FLUSH", false);  // in a default of a Declare nothing calls
     s << "Public Enum E" + N(m) + "Keep" << "    " + k + "Upper = 1" << "    " + k + "Qual = " + mod + "." + M + "_QBASE"
       << "#If VBA7 Then" << "    " + k + "Wide = 8" << "#Else" << "    " + k + "Wide = 4" << "#End If" << "End Enum"
       << "#If False Then" << "Private Const " + k + "Upper = 0" << "#End If";
@@ -554,13 +554,17 @@ class Generator {
     f << "VERSION 5.00" << "Begin VB.Form " + form << "   Caption         =   \"Patterns " + U + "\""
       << "   Begin " + o_.Name + "." + ctl + " ucPat" << "      Height          =   600" << "   End"
       << "   Begin MSComctlLib.Toolbar tbrPat" << "      Height          =   420" << "      ImageList       =   \"imlPat\""
-      << "   End" << "   Begin MSComctlLib.ImageList imlPat" << "      ImageWidth      =   16" << "   End" << "End";
+      << "   End" << "   Begin MSComctlLib.ImageList imlPat" << "      ImageWidth      =   16" << "   End"
+      << "   Begin VB.Label lbl" + P << "      Caption         =   \"set through a Form argument\"" << "   End"
+      << "   Begin VB.Label lbl" + P + "Spare" << "      Caption         =   \"never named\"" << "   End" << "End";
     Attributes(f, form, false, true);
     f << "" << "Public Sub F" + P + "Show()" << "    Dim ctl As Control" << "    ucPat." + P + "Reset"
       << "    For Each ctl In Me.Controls" << "        ctl." + P + "Theme" << "    Next ctl" << "End Sub";
     Expect("control", form + ".ucPat", true);
     Expect("control", form + ".imlPat", true);
     Expect("control", form + ".tbrPat", false);
+    Expect("control", form + ".lbl" + P, true);
+    Expect("control", form + ".lbl" + P + "Spare", false);
     Expect("procedure", form + ".F" + P + "Show", true);
     Expect("local", form + ".F" + P + "Show.ctl", true);
     AddFile("Form", form, ".frm", f, u);
@@ -580,13 +584,30 @@ class Generator {
     Expect("procedure", cls + ".I" + P + "Safety_SetOptions", true);
     AddFile("Class", cls, ".cls", k, u + 1);
 
+    // Also: a control reached through an argument declared As Form, a
+    // bracketed enum member and procedure used by their plain names, and a
+    // procedure under #If c called only from code under #If Not c, where c
+    // is 1 (Not 1 is -2: both compile).
     Source m = NewSource();
-    m << "Attribute VB_Name = \"" + mod + "\"" << "Option Explicit" << "" << "Public Enum E" + P + "Kind"
-      << "    e" + P + "Plain = 0" << "End Enum" << "" << "Public Enum E" + P + "Key" << "    M" + P + "Key = 77"
-      << "    e" + P + "Live = 1" << "End Enum" << "" << "Public Sub " + P + "Start()" << "    Dim obj As " + cls
+    const std::string trace = "PAT" + U + "_TRACE";
+    m << "Attribute VB_Name = \"" + mod + "\"" << "Option Explicit" << "#Const " + trace + " = 1" << ""
+      << "Public Enum E" + P + "Kind" << "    e" + P + "Plain = 0" << "End Enum" << "" << "Public Enum E" + P + "Key"
+      << "    M" + P + "Key = 77" << "    e" + P + "Live = 1" << "    [e" + P + "Max] = 9" << "End Enum" << ""
+      << "#If " + trace + " Then" << "Private Sub " + P + "Trace()" << "    Debug.Print \"trace\"" << "End Sub"
+      << "#End If" << "" << "#If Not " + trace + " Then" << "Private Sub " + P + "Quiet()" << "    " + P + "Trace"
+      << "End Sub" << "#End If" << "" << "Public Sub " + P + "Start()" << "    Dim obj As " + cls
       << "    " + form + ".F" + P + "Show" << "    Set obj = New " + cls << "    obj." + P + "Set e" + P + "Live"
-      << "    CallByName obj, \"" + P + "Called\", VbMethod" << "End Sub";
-    Expect("enum", mod + ".E" + P + "Kind", true);
+      << "    CallByName obj, \"" + P + "Called\", VbMethod" << "    " + P + "Label " + form << "    " + P + "Bracket"
+      << "#If Not " + trace + " Then" << "    " + P + "Quiet" << "#End If" << "End Sub" << ""
+      << "Public Sub " + P + "Label(tForm As Form)" << "    tForm.lbl" + P + ".Caption = e" + P + "Max" << "End Sub" << ""
+      << "Private Sub [" + P + "Bracket]()" << "    Debug.Print \"bracket\"" << "End Sub";
+    Expect("enummember", mod + ".e" + P + "Max", true);
+    Expect("procedure", mod + "." + P + "Trace", true);
+    Expect("procedure", mod + "." + P + "Quiet", true);
+    Expect("procedure", mod + "." + P + "Label", true);
+    Expect("procedure", mod + "." + P + "Bracket", true);
+    // Used only as the argument type of an event nothing raises.
+    Expect("enum", mod + ".E" + P + "Kind", false);
     Expect("enummember", mod + ".e" + P + "Plain", false);
     Expect("enum", mod + ".E" + P + "Key", true);
     Expect("enummember", mod + ".M" + P + "Key", false);

@@ -180,13 +180,13 @@ TEST_F(WholeAnalysisTest, SelfReferencesAndAThousandfoldNameEndWithVerdicts) {
   EXPECT_FALSE(app.AbortFlag);
 
   // Types, enum members and constants used from Main are referenced; those
-  // named only by themselves count their own mention and nothing more.
+  // named only by themselves are not: their own mention does not count.
   EXPECT_GT(First(tables.TypeDefTable, "Node").RefCount, 0);
   EXPECT_GT(First(tables.TypeDefTable, "Ring").RefCount, 0);
-  EXPECT_EQ(First(tables.TypeDefTable, "Orphan").RefCount, 1);
+  EXPECT_EQ(First(tables.TypeDefTable, "Orphan").RefCount, 0);
   EXPECT_GT(First(tables.EnumMemberTable, "Ping").RefCount, 0);
   EXPECT_GT(First(tables.ConstantTable, "SELF").RefCount, 0);
-  EXPECT_EQ(First(tables.ConstantTable, "IDLE").RefCount, 1);
+  EXPECT_EQ(First(tables.ConstantTable, "IDLE").RefCount, 0);
 
   // Every Run is reached from Main by its plain name, and so is every
   // Helper from its own Run; all of them are read.

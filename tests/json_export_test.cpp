@@ -163,6 +163,30 @@ TEST_F(JsonExportTest, LibrariesOfTheProject) {
   EXPECT_EQ(library["line"], 6);
 }
 
+// --why-all: each item of the kinds --why explains has its lines, the same
+// in the written file as in the document.
+TEST_F(JsonExportTest, WhyAllExplainsEveryVerdict) {
+  app.command_line.WhyAll = true;
+  Analyse("tests/fixtures/why/Why.vbp");
+  const Json doc = AnalysisJson(app, project, tables);
+  int explained = 0;
+  for (const Json& item : doc["items"]) {
+    if (item["kind"] == "local" || item["kind"] == "argument" || item["kind"] == "string-literal") {
+      EXPECT_FALSE(item.contains("why")) << item["name"];
+      continue;
+    }
+    if (!item.contains("why")) continue;
+    ++explained;
+    const std::string verdict = item["referenced"] == true ? "): referenced" : "): unreferenced";
+    EXPECT_NE(item["why"][0].get<std::string>().find(verdict), std::string::npos) << item["name"];
+    if (item["name"] == "StepThree") EXPECT_EQ(item["why"].size(), 5u);
+  }
+  EXPECT_GE(explained, 10);
+  const std::string path = dir / "why.json";
+  ASSERT_TRUE(ExportAnalysisJson(app, host, project, tables, path));
+  EXPECT_EQ(Json::parse(test::ReadFile(path)), doc);
+}
+
 TEST_F(JsonExportTest, WrittenWholeOrNotAtAll) {
   Analyse("tests/fixtures/verdicts/Verdicts.vbp");
   const std::string path = dir / "items.json";

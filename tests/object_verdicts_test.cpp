@@ -45,8 +45,35 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ObjectVerdictsTest,
                                            VerdictCase{"latebound", "Late.vbp"},
                                            VerdictCase{"newtype", "NewType.vbp"},
                                            VerdictCase{"server", "Server.vbp"},
-                                           VerdictCase{"keep", "Keep.vbp", "keep.lst"}),
+                                           VerdictCase{"keep", "Keep.vbp", "keep.lst"},
+                                           VerdictCase{"formargs", "FormArgs.vbp"},
+                                           VerdictCase{"handover", "HandOver.vbp"},
+                                           VerdictCase{"brackets", "Brackets.vbp"},
+                                           VerdictCase{"ccnot", "CcNot.vbp"},
+                                           VerdictCase{"typeof", "TypeOf.vbp"},
+                                           VerdictCase{"proppage", "Player.vbp"},
+                                           VerdictCase{"fixpoint", "Fixpoint.vbp"}),
                          [](const auto& info) { return std::string(info.param.Dir); });
+
+// The files of two of those projects: a class named only after TypeOf ...
+// Is is used; one named only as the type of an unreferenced variable is not.
+class ObjectFileVerdictsTest : public test::AnalysedProjectFixture {
+ protected:
+  std::int32_t FileCount(const std::string& name) const {
+    for (int f = 1; f <= project.CodeFileCount; ++f)
+      if (project.Entries[f].ObjectName == name) return project.Entries[f].RefCount;
+    ADD_FAILURE() << "no file " << name;
+    return 0;
+  }
+};
+
+TEST_F(ObjectFileVerdictsTest, TypeOfNamesTheClassAndDeadDeclarationsNameNothing) {
+  Analyse("tests/fixtures/objects/typeof/TypeOf.vbp");
+  EXPECT_NE(FileCount("Circle"), 0);
+  EXPECT_NE(FileCount("Shape"), 0);
+  Analyse("tests/fixtures/objects/fixpoint/Fixpoint.vbp");
+  EXPECT_EQ(FileCount("Helper"), 0);
+}
 
 }  // namespace
 

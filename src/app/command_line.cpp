@@ -10,7 +10,7 @@ namespace {
 enum class Switch {
   Keep,
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson, Jobs, ExportSarif
+  ExportJson, Jobs, ExportSarif, Why, WhyAll
 };
 
 struct SwitchName {
@@ -35,6 +35,7 @@ constexpr SwitchName kLongOptions[] = {
     {"--list", Switch::List, true},        {"--registry", Switch::Registry, true},
     {"--export-json", Switch::ExportJson, true}, {"--jobs", Switch::Jobs, true},
     {"--export-sarif", Switch::ExportSarif, true},
+    {"--why", Switch::Why, true},         {"--why-all", Switch::WhyAll, false},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -129,6 +130,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       }
       case Switch::ExportSarif: cl.ExportSarif = value; break;
+      case Switch::Why: cl.Why.push_back(value); break;
+      case Switch::WhyAll: cl.WhyAll = true; break;
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -143,6 +146,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     cl.Error = "option '--export-json' needs a project (/P or --project)";
   if (!cl.ExportSarif.empty() && !cl.HasProject && cl.Error.empty())
     cl.Error = "option '--export-sarif' needs a project (/P or --project)";
+  if (!cl.Why.empty() && !cl.HasProject && cl.Error.empty())
+    cl.Error = "option '--why' needs a project (/P or --project)";
+  if (cl.WhyAll && cl.ExportJson.empty() && cl.Error.empty())
+    cl.Error = "option '--why-all' needs '--export-json'";
   return cl;
 }
 
@@ -180,6 +187,14 @@ std::string UsageText() {
       "      --export-sarif FILE  with /P: write the unreferenced items to FILE as a\n"
       "                       SARIF 2.1.0 log for code-scanning tools; see\n"
       "                       docs/sarif-export.md\n"
+      "      --why NAME       with /P: print why each item named NAME (Module.Item,\n"
+      "                       or a bare name for every item of that name) is\n"
+      "                       referenced (the chain from an entry point, with\n"
+      "                       files and lines) or unreferenced (each place the\n"
+      "                       name stands and why it does not count); may be\n"
+      "                       given more than once\n"
+      "      --why-all        with --export-json: give every item those facts\n"
+      "                       in a \"why\" field\n"
       "      --jobs N         with /L: run up to N projects of the list at once,\n"
       "                       each in a process of its own (default 1); the lines,\n"
       "                       reports and exit status are those of one process\n"

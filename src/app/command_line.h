@@ -2,8 +2,8 @@
 // /L, /KILLALL), their GNU-style long forms, --registry, which names a
 // registry export file to read besides the Wine prefix's registry,
 // --export-json and --export-sarif, which name files for the items of a /P
-// run's analysis, and --jobs, the number of processes a /L batch runs its
-// projects in.
+// run's analysis, --why and --why-all, which explain its verdicts, and
+// --jobs, the number of processes a /L batch runs its projects in.
 //
 // A switch is recognised only as a whole word, case-insensitively, so a path
 // such as /home/me/projects/all.lst is never taken for /P or /L. A switch
@@ -39,6 +39,8 @@ struct CommandLine {
   bool Help = false;     // --help, -h, /?
   bool Version = false;  // --version
   bool Timings = false;  // --timings: the seconds of each pass to standard error
+  std::vector<std::string> Why;  // --why: names whose verdicts the /P run explains on standard output
+  bool WhyAll = false;   // --why-all: the JSON export explains every verdict
 
   std::string Error;     // a usage error; empty when the line is well formed
 

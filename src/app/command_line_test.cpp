@@ -75,4 +75,13 @@ TEST(CommandLine, ExportJsonNeedsAProject) {
   EXPECT_NE(ParseCommandLine({"/P", "p.vbp", "--export-json"}).Error.find("needs an argument"), std::string::npos);
 }
 
+TEST(CommandLine, WhyNamesItemsOfAProjectRun) {
+  CommandLine cl = ParseCommandLine({"/P", "p.vbp", "--why", "Module1.Helper", "--why=Reset"});
+  EXPECT_EQ(cl.Why, (std::vector<std::string>{"Module1.Helper", "Reset"}));
+  EXPECT_TRUE(cl.Error.empty());
+  EXPECT_TRUE(ParseCommandLine({"/P", "p.vbp", "--export-json", "x.json", "--why-all"}).WhyAll);
+  EXPECT_NE(ParseCommandLine({"--why", "Helper"}).Error.find("needs a project"), std::string::npos);
+  EXPECT_NE(ParseCommandLine({"/P", "p.vbp", "--why-all"}).Error.find("needs '--export-json'"), std::string::npos);
+}
+
 }  // namespace tlx

@@ -22,7 +22,7 @@ namespace tlx {
 
 namespace {
 
-enum class Op { Number, Name, Neg, Not, Pow, Mul, Div, IntDiv, Mod, Add, Sub,
+enum class Op { Number, Name, Neg, Not, BitNot, Pow, Mul, Div, IntDiv, Mod, Add, Sub,
                 Eq, Ne, Lt, Gt, Le, Ge, And, Or, Xor, Eqv, Imp };
 
 struct Node {
@@ -67,6 +67,8 @@ std::optional<std::vector<Token>> Tokens(std::string_view text) {
         continue;
       }
       while (i < text.size() && IsNameChar(static_cast<unsigned char>(text[i]))) ++i;
+      // A Not written in the condition carries its mark.
+      if (i < text.size() && text[i] == kBitNot.back() && i - start == 3) ++i;
       tokens.push_back({Token::Word, std::string(text.substr(start, i - start)), 0});
     } else if (c == '<' || c == '>') {
       size_t length = i + 1 < text.size() && (text[i + 1] == '=' || (c == '<' && text[i + 1] == '>')) ? 2 : 1;
@@ -143,10 +145,11 @@ class Parser {
   int Binary(int level) {
     if (++depth_ > kMaxDepth) return Fail();
     int result;
-    if (level == kNotLevel && Is("Not")) {
+    if (level == kNotLevel && (Is("Not") || Is(kBitNot))) {
+      const Op op = Is("Not") ? Op::Not : Op::BitNot;
       ++at_;
       int operand = Binary(level);
-      result = ok_ ? Add({Op::Not, 0, 0, operand, -1}) : -1;
+      result = ok_ ? Add({op, 0, 0, operand, -1}) : -1;
     } else if (level == kLevelCount) {
       result = Unary();
     } else {
@@ -200,7 +203,9 @@ class Parser {
       return inner;
     }
     if (t.kind != Token::Word) return Fail();
-    for (std::string_view reserved : {"And", "Or", "Xor", "Eqv", "Imp", "Not", "Mod"})
+    for (std::string_view reserved : {std::string_view("And"), std::string_view("Or"), std::string_view("Xor"),
+                                      std::string_view("Eqv"), std::string_view("Imp"), std::string_view("Not"),
+                                      std::string_view("Mod"), kBitNot})
       if (EqualsNoCase(t.text, reserved)) return Fail();
     ++at_;
     if (EqualsNoCase(t.text, "True")) return Add({Op::Number, -1});
@@ -231,6 +236,11 @@ std::optional<double> Evaluate(const std::vector<Node>& nodes, int n, const std:
   // Not is read as the negation of a truth value: the #Else of "#If c" is
   // written "Not c", and it is taken exactly when c is 0.
   if (node.op == Op::Not) return *l == 0 ? -1.0 : 0.0;
+  if (node.op == Op::BitNot) {
+    std::optional<std::int64_t> x = Whole(*l);
+    if (!x) return std::nullopt;
+    return static_cast<double>(~*x);
+  }
   std::optional<double> r = Evaluate(nodes, node.right, values);
   if (!r) return std::nullopt;
   const double a = *l, b = *r;
@@ -334,6 +344,33 @@ bool MayHoldAll(std::initializer_list<std::string_view> texts) {
 }
 
 }  // namespace
+
+std::string WithBitNots(std::string_view condition) {
+  std::string out;
+  out.reserve(condition.size() + 4);
+  bool bracket = false;
+  for (std::size_t i = 0; i < condition.size(); ++i) {
+    const char c = condition[i];
+    if (c == '[') bracket = true;
+    if (c == ']') bracket = false;
+    out += c;
+    const bool word_start = i == 0 || !IsNameChar(static_cast<unsigned char>(condition[i - 1]));
+    if (bracket || !word_start || i + 3 > condition.size() || !EqualsNoCase(condition.substr(i, 3), "Not")) continue;
+    if (i + 3 < condition.size() && (IsNameChar(static_cast<unsigned char>(condition[i + 3])) ||
+                                     condition[i + 3] == kBitNot.back()))
+      continue;
+    out += condition.substr(i + 1, 2);
+    out += kBitNot.back();
+    i += 2;
+  }
+  return out;
+}
+
+std::string CcShownText(std::string_view condition) {
+  std::string out(condition);
+  std::erase(out, kBitNot.back());
+  return out;
+}
 
 bool CcMayHold(std::string_view condition) { return MayHoldAll({condition}); }
 

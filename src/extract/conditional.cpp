@@ -408,14 +408,14 @@ int CcStateOf(App& app, Host& host, Project& project, CcConditionStack& stack, s
       if (stack.Count() >= kMaxCcNesting)
         throw RunTimeError(28, "Out of stack space: #If blocks nested more than " + std::to_string(kMaxCcNesting) +
                                    " deep");
-      std::string condition = Normalised(IfCondition(line));
+      std::string condition = WithBitNots(Normalised(IfCondition(line)));
       stack.Blocks.push_back({stack.Current, {Wrapped(condition)}, 0, false});
       return stack.Current = ConditionCode(app, host, project, Joined(project, stack.Blocks.back().Outer, condition));
     }
     case kElseIfAt: {
       if (stack.Count() == 0) return stack.Current;
       CcBlock& block = stack.Blocks.back();
-      std::string condition = Normalised(IfCondition(line));
+      std::string condition = WithBitNots(Normalised(IfCondition(line)));
       std::string branch = condition;
       // After a condition that holds always, no later branch is taken. Each
       // condition is checked once, when the first #ElseIf after it comes.

@@ -610,7 +610,7 @@ std::int32_t AddProcedure(Pass& pass, FileRun& f, std::string_view text, const O
   r.IsStatic = o.is_static ? kTrue : kFalse;
   r.CcState = f.cc;
 
-  std::string_view name = StripTypeSuffix(o.name);
+  std::string_view name = Unbracketed(StripTypeSuffix(o.name));
   std::size_t name_at = o.name_at;
   int word = IndexOf(kProcedureWords, o.first);
   switch (word) {
@@ -631,6 +631,7 @@ std::int32_t AddProcedure(Pass& pass, FileRun& f, std::string_view text, const O
         if (EqualsNoCase(name, "Main") && pass.project.StartupIndex == 0) {
           r.Kind = procEvent;
           r.Referenced = kTrue;
+          r.ReachReason = reachSubMain;
           e.RefCount = 1;
         }
       } else if (e.Kind == KindClass) {
@@ -645,26 +646,31 @@ std::int32_t AddProcedure(Pass& pass, FileRun& f, std::string_view text, const O
     default: {  // Property Set, Get or Let, then the property's name
       r.Kind = procPropertySet + IndexOf(kPropertyKinds, o.name);
       std::string_view property = WordAfter(o.after_name, text, kWordDelims);
-      name = StripTypeSuffix(property);
+      name = Unbracketed(StripTypeSuffix(property));
       name_at = OffsetIn(text, property);
       break;
     }
   }
   r.Name = std::string(name);
 
-  // Procedures that count as referenced whatever the code says.
+  // Procedures that count as referenced whatever the code says; the first
+  // reason is kept.
+  auto keep = [&r](ReachReason reason) {
+    r.Referenced = kTrue;
+    if (r.ReachReason == reachNone) r.ReachReason = reason;
+  };
   std::string_view prefix;
   if (r.Kind != procEvent && (!f.interfaces.empty() || !f.event_sources.empty()) &&
       HandlerPrefix(name, prefix) && (InNameList(f.interfaces, prefix) || InNameList(f.event_sources, prefix)))
-    r.Referenced = kTrue;
-  if (r.Kind == procEvent) r.Referenced = kTrue;
+    keep(reachHandler);
+  if (r.Kind == procEvent) keep(reachEventProcedure);
   if ((r.Kind == procMethodSub || r.Kind == procMethodFunction) && pass.server_mode && IsExposedOrForm(f))
-    r.Referenced = kTrue;
+    keep(reachServer);
   if (r.Kind >= procPropertySet) {
-    if (pass.server_mode && o.is_public && IsExposedOrForm(f)) r.Referenced = kTrue;
-    if (UnrefAction(pass, f, o.is_public, kPropertyDigit) < 2) r.Referenced = kTrue;
+    if (pass.server_mode && o.is_public && IsExposedOrForm(f)) keep(reachServer);
+    if (UnrefAction(pass, f, o.is_public, kPropertyDigit) < 2) keep(reachUnrefAction);
   }
-  if (UnrefAction(pass, f, o.is_public, kProcedureDigit) < 2) r.Referenced = kTrue;
+  if (UnrefAction(pass, f, o.is_public, kProcedureDigit) < 2) keep(reachUnrefAction);
 
   // The header from the name on.
   std::size_t at = std::string_view::npos;
@@ -791,6 +797,7 @@ void BodyStatement(Pass& pass, FileRun& f, Statement& s) {
     if (k == atMemberFlags) r.MemberFlags = LongOf(Val(AttributeValue(s.text)));
     if (k == atUserMemId) r.UserMemId = LongOf(Val(AttributeValue(s.text)));
     r.Referenced = kTrue;
+    if (r.ReachReason == reachNone) r.ReachReason = reachAttribute;
   }
 }
 
@@ -859,7 +866,7 @@ void ConstStatement(Pass& pass, FileRun& f, const Statement& s, const Opening& o
     std::int32_t index = Append(pass.t.ConstantTable, pass.project, icConstants);
     ConstantRecord& c = pass.t.ConstantTable[index];
     c.File = f.index;
-    c.Name = std::string(StripTypeSuffix(name));
+    c.Name = std::string(Unbracketed(StripTypeSuffix(name)));
     c.IsPublic = is_public ? kTrue : kFalse;
     std::size_t eq = piece.find('=');
     if (eq != std::string_view::npos) c.ValueText = std::string(TrimSpaces(piece.substr(eq + 1)));
@@ -878,7 +885,7 @@ void DeclareStatement(Pass& pass, FileRun& f, const Statement& s, const Opening&
   d.File = f.index;
   if (EqualsNoCase(o.name, "Sub")) d.Kind = 3;
   else if (EqualsNoCase(o.name, "Function")) d.Kind = 4;
-  d.Name = std::string(StripTypeSuffix(name));
+  d.Name = std::string(Unbracketed(StripTypeSuffix(name)));
   if (d.Kind == 4 && !name.empty()) {
     bool is_new = false;
     int source = 0;
@@ -922,7 +929,7 @@ void BlockStatement(Pass& pass, FileRun& f, const Statement& s, const Opening& o
   std::int32_t index = Append(table, pass.project, is_enum ? icEnums : icTypeDefs);
   TypeDefRecord& b = table[index];
   b.File = f.index;
-  b.Name = std::string(o.name);
+  b.Name = std::string(Unbracketed(o.name));
   if (is_enum) b.IsPublic = o.explicit_private ? kFalse : kTrue;
   else b.IsPublic = (o.is_public && f.entry->Kind >= KindModule) ? kTrue : kFalse;
   // In Server mode the clients use the public enums and types of an exposed
@@ -964,7 +971,7 @@ void EventStatement(Pass& pass, FileRun& f, const Statement& s, const Opening& o
   std::int32_t index = Append(pass.t.EventTable, pass.project, icEvents);
   EventRecord& v = pass.t.EventTable[index];
   v.File = f.index;
-  v.Name = std::string(o.name);
+  v.Name = std::string(Unbracketed(o.name));
   v.IsPublic = o.explicit_private ? kFalse : kTrue;
   v.CcState = f.cc;
   v.Line = s.line;
@@ -985,7 +992,7 @@ void VariableStatement(Pass& pass, FileRun& f, const Statement& s, const Opening
     std::int32_t index = Append(pass.t.VariableTable, pass.project, icVariables);
     VariableRecord& v = pass.t.VariableTable[index];
     v.File = f.index;
-    v.Name = std::string(StripTypeSuffix(name));
+    v.Name = std::string(Unbracketed(StripTypeSuffix(name)));
     bool is_new = false;
     int source = 0;
     std::string type_name;

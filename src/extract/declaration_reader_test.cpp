@@ -190,7 +190,7 @@ TEST_F(ReadProjectTest, ProcedureKindsAndEntryPoints) {
       {"IShape_Area", 5, procFunction, true},      {"IShape_Name", 5, procPropertyGet, true},  // Implements
       {"Grow", 5, procMethodSub, false},           {"NewEnum", 5, procMethodFunction, true},   // attributes
       {"Side", 5, procMethodFunction, false},      {"Main", 6, procSub, false},  // start-up form exists
-      {"[Let]", 6, procFunction, true},            {"UsaA\xE7\xE3o", 6, procSub, false},
+      {"Let", 6, procFunction, true},            {"UsaA\xE7\xE3o", 6, procSub, false},
       {"Add", 7, procFunction, false},             {"Unused", 7, procSub, false},
   };
   for (const Case& c : cases) {
@@ -350,8 +350,8 @@ TEST_F(ReadProjectTest, DeclarationsOfAModule) {
   EXPECT_EQ(Variable("gNames").DataType, dtString);
   EXPECT_EQ(Variable("gGrid").ArrayKind, 1);
   EXPECT_EQ(Variable("gGrid").DeclText, "gGrid(1 To 5, 2) As Double");
-  EXPECT_EQ(Variable("[Select]").IsPublic, kFalse);
-  EXPECT_EQ(Variable("[Select]").DataType, dtInteger);
+  EXPECT_EQ(Variable("Select").IsPublic, kFalse);
+  EXPECT_EQ(Variable("Select").DataType, dtInteger);
   EXPECT_EQ(Variable("colItems").IsNew, kTrue);
   EXPECT_EQ(Variable("colItems").IsPublic, kFalse);
   EXPECT_EQ(Variable("gFlag").IsPublic, kTrue);

@@ -156,10 +156,98 @@ void ReachProcedureNamesakes(StatementAnalysis& a, RoutineRun& run, int p) {
     const bool reach = from_indirect || (cc_candidate && CcCompatible(a.project, run.CcMemo, Proc(a, q).CcState, caller_cc));
     if (!reach) continue;
     SetFlag(run.NamesakesHandled, q);
+    ReachingAs as(a, reachNamesake);
     CountProcedure(a, run, q);
   }
   std::erase_if(c.Indirect, handled);
   std::erase_if(c.Cc, handled);
+}
+
+// Every control named name on the forms (forms_only) or on every file with
+// controls is referenced: a member of a form, or of a late-bound object,
+// names a control of whatever form it holds. Each name once in a run.
+void ReachControlsNamed(StatementAnalysis& a, std::string_view name, bool forms_only) {
+  if (name.empty()) return;
+  std::string key(forms_only ? "f" : "a");
+  key += name;
+  if (!a.LateBoundControls.insert(std::move(key)).second) return;
+  NameTables& t = a.tables;
+  const int first = FirstSorted(t.SortedControls, t.ControlTable, name);
+  for (int i = first; i < static_cast<int>(t.SortedControls.size()); ++i) {
+    const int c = t.SortedControls[static_cast<std::size_t>(i)];
+    ControlRecord& r = t.ControlTable[static_cast<std::size_t>(c)];
+    if (!EqualsNoCase(r.Name, name)) break;
+    if (forms_only && FileKind(a, r.File) != KindForm) continue;
+    ++r.RefCount;
+    AddUseCodes(a, kindControl, c, r.XrefText);
+  }
+}
+
+// A member of a late-bound object (IndirectMode): the controls of that
+// name on every file, unless the member is a bang (rs!Name names a field).
+void ReachLateBoundControls(StatementAnalysis& a, std::string_view name) {
+  if (a.app.options.IndirectMode == 0 || (!a.st.Token.empty() && a.st.Token[0] == '!')) return;
+  ReachControlsNamed(a, name, false);
+}
+
+// A member of PropertyPage.SelectedControls(i): the user controls' public
+// procedures of that name, the property procedures by the role the
+// statement gives the name (Get when read, Let or Set when assigned).
+void ReachSelectedControls(StatementAnalysis& a, RoutineRun& run, std::string_view name) {
+  StatementState& s = a.st;
+  const int n = EqualsCount(a);
+  const bool in_condition = s.IfPos > 0 && s.IfPos < s.Start && s.ThenPos > s.Start;
+  const bool get = n == 0 || (n == 1 && s.FirstEquals < s.Start) || in_condition || s.Follow == FollowMember;
+  const bool set = !get;
+  const NameTables& t = a.tables;
+  ReachingAs as(a, reachLateBound);
+  for (int i = FirstSorted(t.SortedProcedures, t.ProcedureTable, name); i < static_cast<int>(t.SortedProcedures.size());
+       ++i) {
+    const int q = t.SortedProcedures[static_cast<std::size_t>(i)];
+    const ProcedureRecord& qr = Proc(a, q);
+    if (!EqualsNoCase(qr.Name, name)) break;
+    if (!IsPublic(qr) || FileKind(a, qr.File) != KindUserControl) continue;
+    const bool wanted = qr.Kind == procPropertyGet ? get || n > 1
+                        : qr.Kind == procPropertyLet || qr.Kind == procPropertySet ? set
+                                                                                     : true;
+    if (wanted) CountProcedure(a, run, q);
+  }
+}
+
+// Whether a member of parent is a method of an object outside the project:
+// a class of a referenced library other than the VB and VBA run time, or a
+// late-bound object (not the run time's own objects, not a Collection).
+bool OutsideObject(StatementAnalysis& a, const TokenBinding& parent) {
+  const OleLibraries& ole = a.app.ole;
+  auto runtime_name = [&](std::string_view name) {
+    int list = 0;
+    const int id = FindLibraryName(a.app.ole, name, list);
+    if (id == 0 || list < OleCoClasses || list > OleProcedures) return id != 0 && list == 0;
+    return ole.Lists[static_cast<std::size_t>(list)][static_cast<std::size_t>(id)].Library == ole.VbaOdfIndex;
+  };
+  const int T = parent.Type;
+  if (T > dtExternalClassBase) {
+    const std::vector<NameListEntry>& classes = a.tables.ExternalClassTable.Records;
+    const std::size_t k = static_cast<std::size_t>(T - dtExternalClassBase);
+    if (k >= classes.size()) return false;
+    std::string_view name = classes[k].Name;
+    if (StartsWithNoCase(name, "VBA.") || StartsWithNoCase(name, "VB.")) return false;
+    return !runtime_name(name);
+  }
+  // A variable declared Object, Variant or with no type holds whatever was
+  // set into it: bound late.
+  const bool late = parent.Assignable && parent.Kind != kindTypeMember &&
+                    (parent.DeclaredType == dtNone || parent.DeclaredType == dtVariant || parent.DeclaredType == dtObject);
+  if (T == dtLibraryObject && late) return true;
+  if (T == dtLibraryObject) {
+    const int list = parent.Kind - kindLibrary;
+    if (list < OleCoClasses || list > OleProcedures || parent.Index < 1) return false;
+    const auto& entries = ole.Lists[static_cast<std::size_t>(list)];
+    if (parent.Index >= static_cast<int>(entries.size())) return false;
+    return entries[static_cast<std::size_t>(parent.Index)].Library != ole.VbaOdfIndex;
+  }
+  if (parent.Kind == kindBuiltIn) return false;  // Printer, Screen, Debug ...
+  return T == dtObject || T == dtVariant || (parent.Assignable && T == dtNone);
 }
 
 // The Set, Get and Let procedures named like p in file.
@@ -388,6 +476,9 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
         r.Type = ControlValueType(a, c);
         r.Category = 2;
         s.Tag = "ctl";
+        // Which form the value holds is not followed: the control of that
+        // name on every form.
+        ReachControlsNamed(a, name, true);
       } else {
         if (!ProcedureLookUp(a, run, name)) s.Tag = "?ctl";
         ReachLateBound(a, run, name);
@@ -407,8 +498,10 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
       r.Type = dtControl;
       s.Tag = "ctl p/m";
       LookUpBuiltInWord(a, name, true);
-      // Through a variable or a Controls item any control may answer.
-      if (parent.Kind != kindControl) ReachLateBound(a, run, name);
+      // Through a variable or a Controls item any control may answer; a
+      // property page sets its user controls' properties by name.
+      if (parent.Category == kSelectedControlsCategory) ReachSelectedControls(a, run, name);
+      else if (parent.Kind != kindControl) ReachLateBound(a, run, name);
     }
   } else if (T == dtLibraryObject) {
     LibraryMember(a, parent, name, true);
@@ -416,6 +509,7 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
     if (!CollectionMember(a, name) && !(a.app.options.IndirectMode != 0 && ProcedureLookUp(a, run, name)))
       s.Tag = "?vnt p/m";
     ReachLateBound(a, run, name);
+    ReachLateBoundControls(a, name);
   } else {
     switch (parent.Category) {
       case 1:
@@ -442,6 +536,7 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
         if (parent.Category == 9 || T == dtNothing) {
           if (!ProcedureLookUp(a, run, name) && !LookUpLibraryAndEnvironment(a, name)) s.Tag = "?obj p/m";
           ReachLateBound(a, run, name);
+          ReachLateBoundControls(a, name);
         } else {
           RequestBailOut(a, "??urt");
         }
@@ -452,10 +547,17 @@ void ResolveMember(StatementAnalysis& a, RoutineRun& run) {
   // last seen to hold.
   if (parent.Assignable && parent.Kind != kindTypeMember) {
     switch (parent.DeclaredType) {
-      case dtNone: case dtVariant: case dtObject: case dtForm: case dtControl: ReachLateBound(a, run, name); break;
+      case dtNone: case dtVariant: case dtObject:
+        ReachLateBound(a, run, name);
+        // Typed by the first caller or Set seen: other values may reach it.
+        ReachLateBoundControls(a, name);
+        break;
+      case dtForm: case dtControl: ReachLateBound(a, run, name); break;
       default: break;
     }
   }
+  // An object of the project handed to a component outside it.
+  if (s.Follow != FollowMember && OutsideObject(a, parent)) HandOverArguments(a, run);
 }
 
 void ReferenceFoundProcedure(StatementAnalysis& a, RoutineRun& run, int p, bool plain) {
@@ -526,7 +628,12 @@ bool ProcedureLookUp(StatementAnalysis& a, RoutineRun& run, std::string_view nam
 }
 
 void CountProcedure(StatementAnalysis& a, RoutineRun& run, int p) {
-  ScheduleProcedure(run, a.tables, p);
+  if (ScheduleProcedure(run, a.tables, p)) {
+    ProcedureRecord& reached = Proc(a, p);
+    reached.ReachFrom = a.Procedure;
+    reached.ReachLine = a.st.Site != nullptr ? a.st.Site->Line : 0;
+    reached.ReachReason = a.Reach;
+  }
   ProcedureRecord& r = Proc(a, p);
   ++r.Referenced;
   AddUseCodes(a, kindProcedure, p, r.XrefText);
@@ -546,6 +653,7 @@ void ReachLateBound(StatementAnalysis& a, RoutineRun& run, std::string_view name
   // one in, and the namesakes its reference already reached.
   const TokenBinding& r = a.st.Result;
   const int bound_file = r.Kind == kindProcedure && r.Index >= 1 ? Proc(a, r.Index).File : 0;
+  ReachingAs as(a, reachLateBound);
   for (int i = first; named(i); ++i) {
     const int q = t.SortedProcedures[static_cast<std::size_t>(i)];
     const ProcedureRecord& qr = Proc(a, q);

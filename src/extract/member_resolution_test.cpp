@@ -190,10 +190,12 @@ TEST_F(MemberResolutionTest, CallsTypeTheArgumentsOfProceduresNotReadYet) {
   EXPECT_EQ(tables.ArgumentTable[static_cast<std::size_t>(v)].DataType, dtString);
   EXPECT_EQ(tables.ArgumentTable[static_cast<std::size_t>(v + 1)].DataType, dtObjectBase + File("Form1"));
 
-  // In ShowForm's body, x's members now bind in Form2.
+  // In ShowForm's body, x's members now bind in Form2; as other callers may
+  // pass other forms, the member also reaches the control of that name on
+  // every form (Form2's once more).
   Begin("Globals", "ShowForm");
   Statement("x.Text1.Text = \"\"");
-  EXPECT_EQ(tables.ControlTable[static_cast<std::size_t>(Named(tables.ControlTable, "Text1", form2))].RefCount, 1);
+  EXPECT_EQ(tables.ControlTable[static_cast<std::size_t>(Named(tables.ControlTable, "Text1", form2))].RefCount, 2);
 }
 
 TEST_F(MemberResolutionTest, TypeMembersThroughWithAndFinalPassLookUp) {

@@ -67,6 +67,25 @@ enum ProcKind : int {
   procPropertySet = 6, procPropertyGet = 7, procPropertyLet = 8
 };
 
+// Why a procedure was first reached (ProcedureRecord::ReachReason). The
+// entry points name no caller; the others were reached from ReachFrom, at
+// ReachLine.
+enum ReachReason : std::int8_t {
+  reachNone = 0,
+  reachEventProcedure,   // an event procedure of a control, form or class
+  reachSubMain,          // Sub Main, the start-up
+  reachAttribute,        // a procedure carrying attributes
+  reachHandler,          // a handler of an implemented interface or of WithEvents
+  reachServer,           // a member exposed in Server mode
+  reachUnrefAction,      // the unreferenced-item action keeps it whatever the code says
+  reachKeepList,         // a keep-list pattern
+  reachCall,             // its name stands in the body of ReachFrom
+  reachReference,        // code of ReachFrom references it
+  reachLateBound,        // a late-bound call of its name in ReachFrom
+  reachHandedOver,       // an object of its class handed to a component in ReachFrom
+  reachNamesake,         // a namesake (another #If branch, or through an object) in ReachFrom
+};
+
 // Indexes of Project::ItemCounts.
 enum ItemCountIndex : int {
   icObjectNames = 0, icControlBlocks = 1, icControls = 2, icConstants = 3, icVariables = 4,
@@ -148,6 +167,12 @@ struct ProcedureRecord {
   std::string HeaderText;
   std::int32_t CcState = 0;
   std::int32_t FirstObjectArgument = 0;
+  // The first reference that reached the procedure (ReachReason): the
+  // procedure it stands in and its line, counted from the body's first
+  // line (0 when not known).
+  std::int32_t ReachFrom = 0;
+  std::int32_t ReachLine = 0;
+  std::int8_t ReachReason = reachNone;
 };
 
 // VariableTable and LocalVariableTable.
@@ -345,6 +370,20 @@ struct PerFileIndex {
   std::int32_t At(std::int32_t k, std::int32_t file) const { return Rows[file][k]; }
 };
 
+// A reference made by a declaration (a constant's value, a type's member,
+// a variable's type or bounds, an argument's type or default ...): the item
+// whose declaration holds it (User, of UserKind: constant, enum for its
+// members' values, type definition, variable, declare, procedure, event)
+// and the item it names (Target, of TargetKind). It counts only while its
+// user is referenced (declaration_uses.h).
+enum DeclarationTarget : std::int8_t { dtgObject, dtgConstant, dtgTypeDef, dtgEnum, dtgEnumMember };
+struct DeclarationUse {
+  std::int8_t UserKind = 0;
+  std::int8_t TargetKind = dtgObject;
+  std::int32_t User = 0;
+  std::int32_t Target = 0;
+};
+
 struct NameTables {
   std::vector<ControlRecord> ControlTable{1};
   std::vector<ProcedureRecord> ProcedureTable{1};
@@ -398,6 +437,14 @@ struct NameTables {
   // By CcState code: 1 when code under that condition is never compiled
   // (NoteNeverCompiled, lookups.h); such declarations take no reference.
   std::vector<std::uint8_t> NeverCompiled;
+
+  // The references declarations make, in the order declaration evaluation
+  // counted them; the item whose declaration is being evaluated (UserKind 0
+  // outside it); by use, 1 once its count was taken back because its user
+  // ended unreferenced.
+  std::vector<DeclarationUse> DeclarationUses;
+  DeclarationUse DeclarationUser;
+  std::vector<std::uint8_t> DeclarationUsesTakenBack;
 };
 
 // Appends a default record to a 1-based table, raises its count in

@@ -245,7 +245,7 @@ void DeclareConstants(Reader& r, std::int32_t p, std::string_view text, const St
     ConstantRecord& c = r.t.LocalConstantTable[index];
     c.File = proc.File;
     c.Procedure = p;
-    c.Name = std::string(StripTypeSuffix(name));
+    c.Name = std::string(Unbracketed(StripTypeSuffix(name)));
     std::size_t eq = piece.find('=');
     if (eq != std::string_view::npos) c.ValueText = std::string(TrimBlanks(piece.substr(eq + 1)));
     c.Line = s.line;
@@ -295,7 +295,7 @@ void DeclareVariables(Reader& r, std::int32_t p, std::string_view text, const St
     v.Line = s.line;
     v.LineCount = s.lines;
     v.RefCount = -1;
-    v.Name = std::string(StripTypeSuffix(name));
+    v.Name = std::string(Unbracketed(StripTypeSuffix(name)));
     v.DataType = type;
     v.DeclaredType = type;
     v.TypeSource = source;

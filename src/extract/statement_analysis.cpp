@@ -397,30 +397,59 @@ int ObjectFileOfName(StatementAnalysis& a, std::string_view name) {
   return file <= a.project.CodeFileCount ? file : 0;
 }
 
+// The file of the form, user control or class whose object an argument
+// text hands over (New C, a variable of such a type, Me, a form's name), or
+// 0.
+int HandedObjectFile(StatementAnalysis& a, std::string_view object) {
+  bool is_new = false;
+  if (StartsWithNoCase(object, "New ")) {
+    object = TrimBlanks(object.substr(4));
+    is_new = true;
+  }
+  const std::size_t end = std::min(object.find_first_of(" \t.(!),"), object.size());
+  object = Unbracketed(object.substr(0, end));
+  if (object.empty()) return 0;
+  int file = is_new ? 0 : ObjectFileOfName(a, object);
+  if (file == 0) file = FindObjectName(a.tables, object);
+  if (file < 1 || file > a.project.CodeFileCount || file >= static_cast<int>(a.project.Entries.size())) return 0;
+  const int kind = a.project.Entries[static_cast<std::size_t>(file)].Kind;
+  return kind >= KindForm && kind <= KindClass ? file : 0;
+}
+
+// Every public procedure and variable of file is an entry point: an object
+// of it was handed to code outside the project (once per file in a run).
+void HandOverObject(StatementAnalysis& a, RoutineRun& run, int file) {
+  if (file == 0 || !a.ScriptObjectFiles.insert(file).second) return;
+  ReachingAs as(a, reachHandedOver);
+  const PerFileIndex& procedures = a.tables.FileProcedureIndex;
+  if (file < static_cast<int>(procedures.Rows.size()))
+    for (int k = 1; k <= procedures.Count(file); ++k) {
+      const int p = procedures.At(k, file);
+      if (a.tables.ProcedureTable[static_cast<std::size_t>(p)].IsPublic != kFalse) CountProcedure(a, run, p);
+    }
+  const PerFileIndex& variables = a.tables.FileVariableIndex;
+  if (file < static_cast<int>(variables.Rows.size()))
+    for (int k = 1; k <= variables.Count(file); ++k) {
+      VariableRecord& v = a.tables.VariableTable[static_cast<std::size_t>(variables.At(k, file))];
+      if (v.IsPublic != kFalse && v.RefCount == 0) ++v.RefCount;
+    }
+}
+
 // host.AddObject "name", object: a script calls the object's members by
 // name, so every public procedure of its class is an entry point.
 void HandOverToScript(StatementAnalysis& a, RoutineRun& run) {
-  std::string_view object = CallArgument(a.st, 1);
-  if (StartsWithNoCase(object, "New ")) object = TrimBlanks(object.substr(4));
-  const std::size_t end = std::min(object.find_first_of(" \t.(!"), object.size());
-  object = object.substr(0, end);
-  const int file = object.empty() ? 0 : ObjectFileOfName(a, object);
-  if (file == 0 || !a.ScriptObjectFiles.insert(file).second) return;
-  const PerFileIndex& procedures = a.tables.FileProcedureIndex;
-  if (file >= static_cast<int>(procedures.Rows.size())) return;
-  for (int k = 1; k <= procedures.Count(file); ++k) {
-    const int p = procedures.At(k, file);
-    if (a.tables.ProcedureTable[static_cast<std::size_t>(p)].IsPublic != kFalse) CountProcedure(a, run, p);
-  }
+  HandOverObject(a, run, HandedObjectFile(a, CallArgument(a.st, 1)));
 }
 
-// True when token makes the name after it a type: New, or As outside the
-// Open and Name statements (whose As is followed by a file number or a new
-// file name).
+// True when token makes the name after it a type: New, the Is of TypeOf x
+// Is C, or As outside the Open and Name statements (whose As is followed by
+// a file number or a new file name).
 bool IsTypeWord(const StatementState& s, std::string_view token) {
   if (token.size() == 3) return EqualsNoCase(token, "New");
-  if (token.size() != 2 || !EqualsNoCase(token, "As")) return false;
+  if (token.size() != 2) return false;
   const std::string_view before = s.Text.substr(0, static_cast<std::size_t>(std::max(s.Start - 1, 0)));
+  if (EqualsNoCase(token, "Is")) return FindNoCase(before, "TypeOf ") != std::string_view::npos;
+  if (!EqualsNoCase(token, "As")) return false;
   return FindNoCase(before, "Open ") == std::string_view::npos && !StartsWithNoCase(before, "Name ");
 }
 
@@ -632,6 +661,15 @@ void RecordModuleVariable(StatementAnalysis& a, RoutineRun& run, int v) {
   Bind(a, kindVariable, v, r.DataType, r.DeclaredType, TypedTag(a, "var:", r.DataType));
   RecordItem(a, a.tables.VariableTable, kindVariable, v);
   ReachVariableNamesakes(a, run, v);
+}
+
+void HandOverArguments(StatementAnalysis& a, RoutineRun& run) {
+  if (a.st.Follow == FollowMember) return;  // a property of it, whose arguments follow the next member
+  for (int n = 0; n < 64; ++n) {
+    const std::string_view argument = CallArgument(a.st, n);
+    if (argument.empty() && CallArgument(a.st, n + 1).empty()) return;
+    HandOverObject(a, run, HandedObjectFile(a, argument));
+  }
 }
 
 bool LookUpFileItems(StatementAnalysis& a, RoutineRun& run, std::string_view name, int file, bool is_member) {
@@ -955,8 +993,21 @@ bool AnalyseStatement(StatementAnalysis& a, RoutineRun& run, const StatementSite
       RecordLiteral(a, run, false);
     } else {
       is_name = true;
-      ResolveName(a, run, token);
+      ResolveName(a, run, c0 == '[' ? Unbracketed(token) : token);
       if (token.size() == 10 && EqualsNoCase(token, "CallByName")) CallByLiteralName(a, run);
+    }
+    // PropertyPage.SelectedControls and its items: the user controls the
+    // page edits, whatever library or word list also knows the name.
+    if ((is_name || is_member) && token.size() >= 16 && EqualsNoCase(token.substr(token.size() - 16), "SelectedControls") &&
+        (token.size() == 16 || (token.size() == 17 && is_member))) {
+      s.Result.Kind = kindBuiltIn;
+      s.Result.Type = dtControl;
+      s.Result.Category = kSelectedControlsCategory;
+    }
+    // Screen.ActiveForm (and a form's ActiveForm) holds one of the forms.
+    if (is_member && token.size() == 11 && EqualsNoCase(token.substr(1), "ActiveForm")) {
+      s.Result.Type = dtForm;
+      s.Result.Category = CategoryOfType(dtForm);
     }
     const bool token_bail = s.BailOut;
     s.BailOut = bail_before || token_bail;

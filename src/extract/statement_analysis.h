@@ -257,8 +257,14 @@ struct StatementAnalysis {
   // The names a late-bound call has reached every procedure of, by the
   // first position of their run in SortedProcedures: each is walked once.
   std::unordered_set<int> LateBoundRuns;
-  // The files whose objects were handed to a script host.
+  // The files whose objects were handed to a script host or another
+  // component.
   std::unordered_set<int> ScriptObjectFiles;
+  // The names whose controls a member of a form or late-bound object has
+  // reached on every form (each name once in a run).
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> LateBoundControls;
+  // How a procedure reached now is reached (ProcedureRecord::ReachReason).
+  ReachReason Reach = reachReference;
   // The file of the project's user control that each entry of
   // ControlTypeTable names (0 for other classes), filled on first use.
   std::vector<int> ControlTypeFiles;
@@ -330,6 +336,28 @@ void RecordEnumMember(StatementAnalysis& a, int m, int owner);
 // the procedure's UsesText (AddRefCode), once per body. An enum member
 // (member, its index) has its own list and is coded by its enum.
 void AddUseCodes(StatementAnalysis& a, int kind, int index, std::string& xref, int member = 0);
+
+// While it lives, procedures reached are reached as reason says.
+struct ReachingAs {
+  ReachingAs(StatementAnalysis& a, ReachReason reason) : a(a), before(a.Reach) { a.Reach = reason; }
+  ~ReachingAs() { a.Reach = before; }
+  ReachingAs(const ReachingAs&) = delete;
+  ReachingAs& operator=(const ReachingAs&) = delete;
+  StatementAnalysis& a;
+  ReachReason before;
+};
+
+// The category the analyser gives PropertyPage.SelectedControls (and its
+// items): the user controls a property page edits, bound late.
+constexpr int kSelectedControlsCategory = 23;
+
+// The current token, a member, is a method of an object outside the
+// project (a class of a referenced library other than the VB and VBA run
+// time, or a late-bound object): every argument that is an object of the
+// project's forms, user controls or classes is handed to it, and the
+// component may call each of its public members by name, so they are
+// entry points.
+void HandOverArguments(StatementAnalysis& a, RoutineRun& run);
 
 // Records a reference to an object of the project (kind 1).
 void RecordObject(StatementAnalysis& a, int k);

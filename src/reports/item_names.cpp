@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/vocabulary.h"
+#include "extract/cc_condition.h"
 #include "text/collate.h"
 
 namespace tlx {
@@ -46,6 +47,7 @@ struct NameParts {
   bool array = false;
   std::string_view lead[7], word[7];
   std::string type_text;
+  std::string condition_text;  // a condition shown otherwise than held
 
   bool Wanted(int part) const { return options.Naming[static_cast<std::size_t>(kPartDigit[part])] != 0; }
   void Set(int part, std::string_view text, std::string_view before = {}) {
@@ -83,7 +85,13 @@ void FillNameParts(NameParts& b, const Project& project, const NameTables& t, in
   auto condition = [&](std::int32_t cc) {
     if (!b.Wanted(partCondition)) return;
     const std::string_view text = ListName(project.CompileConstantTable, cc);
-    if (!EqualsNoCase(text, "None")) b.word[partCondition] = text;
+    if (EqualsNoCase(text, "None")) return;
+    if (text.find(kBitNot.back()) == std::string_view::npos) {
+      b.word[partCondition] = text;
+    } else {
+      b.condition_text = CcShownText(text);
+      b.word[partCondition] = b.condition_text;
+    }
   };
   // The data type part, worked out only when the Naming option shows it.
   auto type = [&](int code, std::string_view before = {}) {

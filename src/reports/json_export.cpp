@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
 #include "oledb/ole_libraries.h"
 #include "reports/analysed_items.h"
 #include "reports/item_names.h"
+#include "reports/verdict_reasons.h"
 #include "platform/in_order.h"
 #include "platform/staged_file.h"
 #include "text/code_page.h"
@@ -126,6 +129,7 @@ struct ItemFields {
   std::string_view name;
   const std::string* data_type = nullptr;
   const std::string* procedure_kind = nullptr;  // procedures only
+  const std::vector<std::string>* why = nullptr;  // --why-all: why the verdict, as UTF-8
 };
 
 // What turning items into fields keeps from one item to the next: the
@@ -155,6 +159,7 @@ Json ItemValue(const ItemFields& f) {
     j["procedureKind"] = *f.procedure_kind;
     j["reachable"] = a.Reachable;
   }
+  if (f.why) j["why"] = *f.why;
   return j;
 }
 
@@ -194,6 +199,27 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
   }
 
   ItemLines lines(project);
+  // --why-all: why each item is referenced or not, by the item's kind word
+  // and index.
+  std::map<std::pair<int, int>, std::vector<std::string>> why;
+  if (app.command_line.WhyAll) {
+    why = ExplainAllVerdicts(app, project, t);
+    for (auto& [key, texts] : why)
+      for (std::string& text : texts) text = JsonText(text);
+  }
+  auto why_of = [&](const AnalysedItem& a) -> const std::vector<std::string>* {
+    if (why.empty()) return nullptr;
+    static constexpr std::pair<std::string_view, int> kKinds[] = {
+        {"procedure", kindProcedure}, {"constant", kindConstant}, {"variable", kindVariable}, {"type", kindTypeDef},
+        {"enum", kindEnum},           {"enum-member", -kindEnum}, {"declare", kindDeclare},   {"event", kindEvent},
+        {"control", kindControl}};
+    for (const auto& [word, kind] : kKinds)
+      if (word == a.Kind) {
+        const auto hit = why.find({kind, a.Index});
+        return hit == why.end() ? nullptr : &hit->second;
+      }
+    return nullptr;
+  };
   out.Array("items");
   // Texts as UTF-8, each file's and procedure's name converted once.
   std::vector<std::string> file_names(project.Entries.size());
@@ -222,6 +248,7 @@ void WalkAnalysis(const App& app, const Project& project, const NameTables& t, O
     if (std::string_view(a.Kind) == "procedure")
       f.procedure_kind = a.ProcKind >= 1 && a.ProcKind <= 8 ? &v.ProcKindNames[static_cast<std::size_t>(a.ProcKind)]
                                                             : &kNoText;
+    f.why = why_of(a);
     return f;
   };
   // The items are gathered in batches, each written in runs on several
@@ -303,6 +330,14 @@ void AppendItem(std::string& text, const ItemFields& f, bool first) {
     put(",\n      \"procedureKind\": ");
     value(f.procedure_kind);
     put(a.Reachable ? std::string_view(",\n      \"reachable\": true") : std::string_view(",\n      \"reachable\": false"));
+  }
+  if (f.why) {
+    put(",\n      \"why\": [");
+    for (std::size_t i = 0; i < f.why->size(); ++i) {
+      put(i == 0 ? std::string_view("\n        ") : std::string_view(",\n        "));
+      AppendJsonString(text, (*f.why)[i]);
+    }
+    put(f.why->empty() ? std::string_view("]") : std::string_view("\n      ]"));
   }
   put("\n    }");
 }

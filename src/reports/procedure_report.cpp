@@ -9,6 +9,7 @@
 #endif
 
 #include "app/app_state.h"
+#include "extract/cc_condition.h"
 #include "platform/ini_profile.h"
 #include "reports/cross_reference.h"
 #include "reports/item_names.h"
@@ -159,7 +160,7 @@ void ProcedureReport(App& app, Host& host, const Project& project, const NameTab
       const auto& conditions = project.CompileConstantTable.Records;
       text += labels.CompileConst;
       if (r.CcState >= 0 && r.CcState < static_cast<int>(conditions.size()))
-        text += conditions[static_cast<std::size_t>(r.CcState)].Name;
+        text += CcShownText(conditions[static_cast<std::size_t>(r.CcState)].Name);
       text += ' ';
     }
     text += labels.ErrorHandling;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "extract/cc_condition.h"
 #include "app/status.h"
 #include "oledb/ole_libraries.h"
 #include "reports/control_section.h"
@@ -292,7 +293,7 @@ std::string ProjectReport(App& app, Host&, const Project& project, const NameTab
     } else {
       text += margin + "Conditional compilation Constants:" + CrLf;
       for (int k = 1; k <= count; ++k)
-        text += margin + margin + project.CompileConstantTable.Records[static_cast<std::size_t>(k)].Name + CrLf;
+        text += margin + margin + CcShownText(project.CompileConstantTable.Records[static_cast<std::size_t>(k)].Name) + CrLf;
     }
     text += CrLf;
   }

@@ -47,18 +47,56 @@ bool IsTypeDefCode(int code) { return code > dtTypeDefBase && code < dtEnumBase;
 bool IsEnumCode(int code) { return code > dtEnumBase && code < dtObjectBase; }
 bool IsObjectCode(int code) { return code > dtObjectBase && code < dtExternalClassBase; }
 
+// Notes that the declaration being evaluated names target (which it has
+// just counted).
+void NoteUse(NameTables& tables, DeclarationTarget kind, int target) {
+  DeclarationUse use = tables.DeclarationUser;
+  if (use.UserKind == 0) return;
+  use.TargetKind = kind;
+  use.Target = target;
+  tables.DeclarationUses.push_back(use);
+}
+
+// The declaration of item (kind, index) is evaluated from now on.
+void EvaluatingDeclarationOf(NameTables& tables, int kind, int index) {
+  tables.DeclarationUser = DeclarationUse{static_cast<std::int8_t>(kind), dtgObject, index, 0};
+}
+
 // Adds a reference to the project object (its file) of a code in the objects' range.
-void CountObjectUse(Project& project, int code) {
+void CountObjectUse(Project& project, NameTables& tables, int code) {
   int file = code - dtObjectBase;
-  if (file >= 1 && file < static_cast<int>(project.Entries.size())) ++project.Entries[file].RefCount;
+  if (file >= 1 && file < static_cast<int>(project.Entries.size())) {
+    ++project.Entries[file].RefCount;
+    NoteUse(tables, dtgObject, file);
+  }
+}
+
+void CountTypeDefUse(NameTables& tables, int k) {
+  ++tables.TypeDefTable[k].RefCount;
+  NoteUse(tables, dtgTypeDef, k);
+}
+
+void CountEnumUse(NameTables& tables, int k) {
+  ++tables.EnumTable[k].RefCount;
+  NoteUse(tables, dtgEnum, k);
+}
+
+void CountConstantUse(NameTables& tables, int k) {
+  ++tables.ConstantTable[k].RefCount;
+  NoteUse(tables, dtgConstant, k);
+}
+
+void CountEnumMemberUse(NameTables& tables, int m) {
+  ++tables.EnumMemberTable[m].RefCount;
+  NoteUse(tables, dtgEnumMember, m);
 }
 
 // A type definition, enum or project object named as a type gets one
 // reference; intrinsic types and external classes count nothing.
 void CountTypeUse(Project& project, NameTables& tables, int code) {
-  if (IsTypeDefCode(code)) ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
-  else if (IsEnumCode(code)) ++tables.EnumTable[code - dtEnumBase].RefCount;
-  else if (IsObjectCode(code)) CountObjectUse(project, code);
+  if (IsTypeDefCode(code)) CountTypeDefUse(tables, code - dtTypeDefBase);
+  else if (IsEnumCode(code)) CountEnumUse(tables, code - dtEnumBase);
+  else if (IsObjectCode(code)) CountObjectUse(project, tables, code);
 }
 
 // The constant a word of a declaration names as seen from file: a plain
@@ -90,8 +128,8 @@ int EnumMemberNamed(const NameTables& tables, std::string_view word, int file) {
 // object-library constant of that name is used.
 void CountNameUse(OleLibraries& ole, NameTables& tables, std::string_view word, int file) {
   if (!MayBeName(word)) return;
-  if (int c = ConstantNamed(tables, word, file)) ++tables.ConstantTable[c].RefCount;
-  else if (int m = EnumMemberNamed(tables, word, file)) ++tables.EnumMemberTable[m].RefCount;
+  if (int c = ConstantNamed(tables, word, file)) CountConstantUse(tables, c);
+  else if (int m = EnumMemberNamed(tables, word, file)) CountEnumMemberUse(tables, m);
   else CountLibraryConstantUse(ole, word);
 }
 
@@ -242,6 +280,7 @@ void EvaluateConstants(App& app, Host& host, Project& project, NameTables& table
   StartPass(app, host, count, "Constants", true);
   std::vector<std::string_view> words;
   auto evaluate = [&](int n) {
+    EvaluatingDeclarationOf(tables, kindConstant, n);
     ConstantRecord& c = tables.ConstantTable[n];
     if (c.DataType == dtNone) {
       std::string type_name;
@@ -279,7 +318,7 @@ void EvaluateConstants(App& app, Host& host, Project& project, NameTables& table
             break;
           }
       }
-      ++tables.ConstantTable[used].RefCount;
+      CountConstantUse(tables, used);
       tables.ConstantTable[n].UsesText += RefCodeOf(kindConstant, used);
     }
   };
@@ -311,7 +350,7 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
         continue;
       }
       std::size_t eq = line.find('=');
-      std::string name(Trimmed(line.substr(0, eq)));
+      std::string name(Unbracketed(Trimmed(line.substr(0, eq))));
       std::string value = eq == std::string_view::npos ? std::string() : std::string(Trimmed(line.substr(eq + 1)));
       int m = Append(tables.EnumMemberTable, project, icEnumMembers);
       EnumMemberRecord& r = tables.EnumMemberTable[m];
@@ -356,6 +395,7 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
     if (tables.EnumMemberTable[m].ValueText.empty()) continue;
     RunStep(app, host, "Evaluating EnumMembers", [&] {
       const EnumMemberRecord& r = tables.EnumMemberTable[m];
+      EvaluatingDeclarationOf(tables, kindEnum, r.Owner);
       const std::string value = r.ValueText;
       CountValueReferences(app.ole, tables, value, tables.EnumTable[r.Owner].File);
     });
@@ -368,11 +408,12 @@ void EvaluateEnums(App& app, Host& host, Project& project, NameTables& tables) {
     if (app.AbortFlag) return;
     RunStep(app, host, "Evaluating EnumMembers", [&] {
       const ConstantRecord& c = tables.ConstantTable[n];
+      EvaluatingDeclarationOf(tables, kindConstant, n);
       words.clear();
       SplitWords(std::string_view(c.ValueText), words);
       for (std::string_view word : words) {
         if (!MayBeName(word) || ConstantNamed(tables, word, c.File) != 0) continue;
-        if (int m = EnumMemberNamed(tables, word, c.File)) ++tables.EnumMemberTable[m].RefCount;
+        if (int m = EnumMemberNamed(tables, word, c.File)) CountEnumMemberUse(tables, m);
       }
     });
   }
@@ -388,6 +429,7 @@ void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables
   std::vector<std::string_view> words;
 
   auto evaluate = [&](int t) {
+    EvaluatingDeclarationOf(tables, kindTypeDef, t);
     tables.TypeDefTable[t].MemberCount = 0;
     tables.TypeDefTable[t].FirstMember = 0;
     const std::string text = tables.TypeDefTable[t].MemberText;
@@ -410,7 +452,7 @@ void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables
 
       TypeMemberRecord member;
       member.Owner = t;
-      member.Name = std::string(words.front());
+      member.Name = std::string(Unbracketed(words.front()));
       bool is_new = false;
       int source = 0;
       member.DataType = DataTypeOf(app, host, tables, true, dtmDeclaration, line, DefMapOf(project, file),
@@ -427,12 +469,12 @@ void EvaluateTypeDefs(App& app, Host& host, Project& project, NameTables& tables
       if (owner.TypeName.empty()) owner.TypeName = member.TypeName;
       const int code = member.DataType;
       if (IsTypeDefCode(code)) {
-        ++tables.TypeDefTable[code - dtTypeDefBase].RefCount;
+        CountTypeDefUse(tables, code - dtTypeDefBase);
         tables.TypeDefTable[t].UsesText += RefCodeOf(kindTypeDef, code - dtTypeDefBase);
       } else if (IsEnumCode(code)) {
-        ++tables.EnumTable[code - dtEnumBase].RefCount;
+        CountEnumUse(tables, code - dtEnumBase);
       } else if (IsObjectCode(code)) {
-        CountObjectUse(project, code);
+        CountObjectUse(project, tables, code);
       }
 
       int m = Append(tables.TypeMemberTable, project, icTypeMembers);
@@ -450,6 +492,7 @@ void EvaluateVariables(App& app, Host& host, Project& project, NameTables& table
   if (count == 0) return;
   StartPass(app, host, count, "Variables", false);
   auto evaluate = [&](int n) {
+    EvaluatingDeclarationOf(tables, kindVariable, n);
     VariableRecord& v = tables.VariableTable[n];
     const std::string text = v.DeclText.empty() ? v.Name : v.DeclText;
     switch (v.DataType) {
@@ -499,6 +542,7 @@ void EvaluateDeclares(App& app, Host& host, Project& project, NameTables& tables
   StartPass(app, host, count, "API/DLL Declarations", false);
 
   auto evaluate = [&](int n) {
+    EvaluatingDeclarationOf(tables, kindDeclare, n);
     DeclareRecord& d = tables.DeclareTable[n];
     const int file = d.File;
     d.FirstArgument = 0;
@@ -581,6 +625,7 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
   StartPass(app, host, count, "Procedure Declarations", false);
 
   auto evaluate = [&](int p) {
+    EvaluatingDeclarationOf(tables, kindProcedure, p);
     ProcedureRecord& proc = tables.ProcedureTable[p];
     const std::string header = proc.HeaderText;
     const int file = proc.File;
@@ -603,7 +648,7 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
           }
         }
         int pos = 1;
-        a.Name = std::string(StripTypeSuffix(NextToken(pos, text, " \t(,")));
+        a.Name = std::string(Unbracketed(StripTypeSuffix(NextToken(pos, text, " \t(,"))));
         a.File = file;
         a.Procedure = p;
         a.IsByVal = k.by_val ? kTrue : kFalse;
@@ -629,14 +674,14 @@ void EvaluateProcedureDeclarations(App& app, Host& host, Project& project, NameT
           owner.FirstObjectArgument = owner.FirstObjectArgument == 0 ? index : -1;
         const int code = arg.DataType;
         if (IsObjectCode(code)) {
-          CountObjectUse(project, code);
+          CountObjectUse(project, tables, code);
         } else if (IsEnumCode(code)) {
           TypeDefRecord& en = tables.EnumTable[code - dtEnumBase];
-          ++en.RefCount;
+          CountEnumUse(tables, code - dtEnumBase);
           AddRefCode(proc_code, RefCodeOf(kindEnum, code - dtEnumBase), en.XrefText, owner.UsesText);
         } else if (IsTypeDefCode(code)) {
           TypeDefRecord& td = tables.TypeDefTable[code - dtTypeDefBase];
-          ++td.RefCount;
+          CountTypeDefUse(tables, code - dtTypeDefBase);
           AddRefCode(proc_code, RefCodeOf(kindTypeDef, code - dtTypeDefBase), td.XrefText, owner.UsesText);
         } else if (code == dtFixedString) {
           CountBoundReferences(app.ole, tables, text, file);
@@ -680,6 +725,7 @@ void EvaluateEventArguments(App& app, Host& host, Project& project, NameTables& 
   // An enum, type or class named only as the type of an event's argument
   // is used: the event's handlers receive values of it.
   for (int n = 1; n <= CountOf(tables.EventTable); ++n) {
+    EvaluatingDeclarationOf(tables, kindEvent, n);
     const EventRecord& e = tables.EventTable[n];
     const std::string list(Trimmed(e.ArgumentText));
     if (list.empty()) continue;
@@ -707,6 +753,12 @@ bool EvaluateDeclarations(App& app, Host& host, Project& project, NameTables& ta
   static constexpr Step kSteps[] = {{EvaluateConstants, "21%"}, {EvaluateEnums, "22%"},
                                     {EvaluateTypeDefs, "23%"},  {EvaluateVariables, "24%"},
                                     {EvaluateDeclares, "25%"},  {EvaluateProcedureDeclarations, "27%"}};
+  tables.DeclarationUses.clear();
+  tables.DeclarationUsesTakenBack.clear();
+  struct Outside {
+    NameTables& tables;
+    ~Outside() { tables.DeclarationUser = {}; }
+  } outside{tables};
   for (const Step& step : kSteps) {
     step.pass(app, host, project, tables);
     if (app.AbortFlag) return false;

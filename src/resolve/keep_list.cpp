@@ -46,6 +46,7 @@ int MarkKeptItems(const std::vector<KeepPattern>& patterns, const Project& proje
     ProcedureRecord& r = tables.ProcedureTable[p];
     if (!kept(r.File, r.Name)) continue;
     r.Referenced = kTrue;
+    if (r.ReachReason == reachNone || r.ReachReason == reachUnrefAction) r.ReachReason = reachKeepList;
     ++marked;
   }
   for (std::size_t v = 1; v < tables.VariableTable.size(); ++v) {

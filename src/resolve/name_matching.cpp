@@ -173,6 +173,8 @@ struct Finder {
   std::int32_t caller = 0;                       // the procedure whose body is scanned
   std::vector<std::int32_t> hits;
   std::vector<char> hit_mark;
+  std::vector<std::int32_t> hit_line;  // by procedure: the body line of its hit
+  std::int32_t scan_line = 0;          // the body line of the logical line scanned
 
   Finder(App& app, Host& host, Project& project, NameTables& t)
       : app(app), host(host), project(project), t(t) {}
@@ -185,6 +187,7 @@ struct Finder {
     int n = CountOf(t.ProcedureTable);
     rank.assign(n + 1, 0);
     hit_mark.assign(n + 1, 0);
+    hit_line.assign(n + 1, 0);
     int next = 0;
     for (int f = 1; f <= CodeFiles(); ++f)
       for (int k = 1; k <= t.FileProcedureIndex.Count(f); ++k) rank[t.FileProcedureIndex.At(k, f)] = ++next;
@@ -250,6 +253,7 @@ struct Finder {
       }
       if (!counts) return false;
       hit_mark[c] = 1;
+      hit_line[c] = scan_line;
       hits.push_back(c);
     }
     return true;
@@ -257,7 +261,13 @@ struct Finder {
 
   // The procedures whose search texts a call from body finds, in no order.
   void Scan(std::string_view body) {
+    scan_line = 1;
     ForEachLogicalLine(body, [&](std::string_view logical) {
+      struct NextLine {
+        std::int32_t& at;
+        std::string_view logical;
+        ~NextLine() { at += static_cast<std::int32_t>(std::count(logical.begin(), logical.end(), '\n')) + 1; }
+      } next_line{scan_line, logical};
       std::string_view line = StripComment(logical);
       std::size_t n = line.size();
       for (std::size_t i = 0; i < n; ++i) {
@@ -285,6 +295,7 @@ struct Finder {
       for (const auto& [text, c] : index.Irregular)
         if (!hit_mark[c] && (*reached)[c] == kFalse && MayCall(caller, c) && CallCountsInLine(line, text)) {
           hit_mark[c] = 1;
+          hit_line[c] = scan_line;
           hits.push_back(c);
         }
     });
@@ -416,6 +427,10 @@ void FindProcedureCalls(App& app, Host& host, Project& project, NameTables& tabl
           finder.hit_mark[c] = 0;
           if (reached[c] != kFalse || !finder.MayCall(p, c)) continue;
           reached[c] = kTrue;
+          ProcedureRecord& callee = tables.ProcedureTable[c];
+          callee.ReachFrom = p;
+          callee.ReachLine = finder.hit_line[c];
+          callee.ReachReason = reachCall;
           if (finder.level == LevelNormal)
             SetRoutine(app, host, caller.Name + " => " + tables.ProcedureTable[c].Name);
         }

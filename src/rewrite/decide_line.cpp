@@ -301,7 +301,8 @@ bool NamesWord(std::string_view text, std::string_view name) {
   bool quoted = false;
   for (std::size_t i = 0; i + name.size() <= text.size(); ++i) {
     if (text[i] == '"') quoted = !quoted;
-    if (quoted || (i > 0 && IsTokenChar(text[i - 1]))) continue;
+    // [Name] names Name.
+    if (quoted || (i > 0 && IsTokenChar(text[i - 1]) && text[i - 1] != '[')) continue;
     if (i + name.size() < text.size() && IsTokenChar(text[i + name.size()])) continue;
     if (EqualsNoCase(text.substr(i, name.size()), name)) return true;
   }

@@ -39,6 +39,11 @@ std::string_view LeadingWord(std::string_view text) {
 // parenthesis, a blank or a tab.
 std::string_view DeclaredName(std::string_view part) {
   constexpr std::string_view kDelimiters = "%&@!#$,( \t";
+  // [Name] declares Name.
+  if (!part.empty() && part.front() == '[') {
+    const std::size_t close = part.find(']');
+    if (close != std::string_view::npos) return part.substr(1, close - 1);
+  }
   return part.substr(0, part.find_first_of(kDelimiters));
 }
 

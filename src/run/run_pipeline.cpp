@@ -23,8 +23,10 @@
 #include "reports/json_export.h"
 #include "reports/report_composer.h"
 #include "reports/sarif_export.h"
+#include "reports/verdict_reasons.h"
 #include "resolve/analysis_mode.h"
 #include "resolve/declaration_eval.h"
+#include "resolve/declaration_uses.h"
 #include "resolve/keep_list.h"
 #include "resolve/name_matching.h"
 #include "resolve/reference_resolution.h"
@@ -130,9 +132,29 @@ bool NotASourceFile(App& app, Host& host, const Project& project, const std::str
   return false;
 }
 
+// --why: each named item's verdict explained on standard output; a name
+// that names no item fails the run.
+void ExplainAskedVerdicts(App& app, Host& host, const Project& project, const NameTables& tables) {
+  for (const std::string& name : app.command_line.Why) {
+    const std::vector<ItemReason> reasons = ExplainVerdicts(app, project, tables, name);
+    if (reasons.empty()) {
+      host.Notice("--why " + name + ": no item of " + project.Spec.FileName + " has that name.");
+      app.RunFailed = true;
+      continue;
+    }
+    for (const ItemReason& reason : reasons)
+      for (const std::string& line : reason.Lines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+      }
+  }
+  std::fflush(stdout);
+}
+
 void UnattendedSequence(App& app, Host& host, Project& project, const NameTables& tables,
                         const RunPlan& plan) {
   const int mode = app.options.BatchMode;
+  ExplainAskedVerdicts(app, host, project, tables);
   if (mode & 1) {
     if (NotASourceFile(app, host, project, plan.ReportPath, "report"))
       Timed(app, host, "Report", [&] { UnattendedReport(app, host, project, tables, plan); });
@@ -282,10 +304,14 @@ bool AnalyzeProject(App& app, Host& host, Project& project, NameTables& tables) 
           "ReadRoutines"))
     return false;
   SetAComplete(app, host, "99%");
+  if (!RunPass(app, host, [&] { TakeBackDeadDeclarationUses(project, tables); }, "TakeBackDeadDeclarationUses"))
+    return false;
   if (!RunPass(app, host, [&] { ResolveFileReferences(app, host, project, tables); }, "ResolveFileReferences"))
     return false;
   if (project.Version > 3) {
     if (!RunPass(app, host, [&] { ResolveReferences(app, host, project, tables); }, "ResolveReferences"))
+      return false;
+    if (!RunPass(app, host, [&] { RestoreRevivedDeclarationUses(project, tables); }, "RestoreRevivedDeclarationUses"))
       return false;
   }
   SetAComplete(app, host, "100%");

@@ -246,6 +246,22 @@ std::string_view ScanCodeToken(int& pos, int& start, int& follow, std::string_vi
       follow = FollowNothing;
       return text.substr(i, 1);
     }
+    if (c == '[') {
+      // A name in brackets ([Name], [_First]) is one token, brackets and all.
+      const std::size_t close = text.find(']', i + 1);
+      if (close != npos && close > i + 1 && text.find_first_of("\"'", i) > close) {
+        int f = FollowNothing;
+        if (close + 1 < n) {
+          const char d = text[close + 1];
+          if ((d == '(' || d == '.') && !OnlyBlanksFrom(text, close + 2)) f = d == '(' ? FollowParen : FollowMember;
+          else if (d == '!' && close + 2 < n && (text[close + 2] == '[' || IsTokenStartChar(text[close + 2]))) f = FollowMember;
+        }
+        start = ToPos(i + 1);
+        pos = PositionAfter(text, close + 1);
+        follow = f;
+        return text.substr(i, close - i + 1);
+      }
+    }
     ++i;
   }
   return EndOfStatement(pos, start, follow);
@@ -354,6 +370,11 @@ std::string_view StripComment(std::string_view line) {
 
 std::string_view StripTypeSuffix(std::string_view name) {
   if (!name.empty() && IsTypeSuffixChar(name.back())) name.remove_suffix(1);
+  return name;
+}
+
+std::string_view Unbracketed(std::string_view name) {
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') return name.substr(1, name.size() - 2);
   return name;
 }
 

@@ -197,6 +197,10 @@ std::string_view StripComment(std::string_view line);
 // The name without a final type suffix character.
 std::string_view StripTypeSuffix(std::string_view name);
 
+// A name written in brackets ([Name], [_First]) as the identifier it is:
+// the text between the brackets; any other name as it stands.
+std::string_view Unbracketed(std::string_view name);
+
 // One leading and then one trailing double quote removed.
 std::string Unquote(std::string_view text);
 

@@ -324,7 +324,7 @@ TEST(TextHelpers, NextCodeTokenFindsTokensAndFollowCodes) {
       {"a.b.c(1)", "a@1/46 .b@2/46 .c@4/40 (@6/0 1@7/0 )@8/0"},
       {"Foo (x)", "Foo@1/0 (@5/0 x@6/0 )@7/0"},
       {"rs![Last Name] = 1", "rs@1/46 ![Last@3/0 Name@10/0 1@18/0"},
-      {"[My Name] = 1", "My@2/0 Name@5/0 1@13/0"},
+      {"[My Name] = 1", "[My Name]@1/0 1@13/0"},  // a bracketed name is one token
       {"x = Form1!", "x@1/0 Form1@5/0"},
       {"x = a.", "x@1/0 a@5/0 .@6/0"},
       {"d = #1/2/99#", "d@1/0 1@6/0 2@8/0 99@10/0"},
