@@ -114,12 +114,10 @@ std::pair<int, int> HeaderLines(const std::vector<SourceLine>& lines, const Proc
   return {after - std::max<int>(r.HeaderLines, 1), after - 1};
 }
 
-// A line that only a procedure's heading may hold before its header: blank,
-// a comment, or an #If, #ElseIf, #Else or #End If line.
-bool HeadingOnly(std::string_view line) {
+// An #If, #ElseIf, #Else or #End If line.
+bool IsBlockDirective(std::string_view line) {
   const DirectiveWord word = DirectiveOf(line);
-  if (word != dirNone) return word != dirConst;
-  return TrimBlanks(StripComment(line)).empty();
+  return word != dirNone && word != dirConst;
 }
 
 }  // namespace
@@ -248,10 +246,10 @@ std::vector<LineInfo> BuildLineTable(const NameTables& t, int file, const std::v
       }
     if (chosen != 0) {
       const ConditionalBlock& b = blocks->Blocks[static_cast<std::size_t>(chosen)];
-      // Its #If line, and what only a heading holds up to the first header.
+      // Its #If line, and the directives between it and the first header.
       for (int line = b.Directives.front(); line < u.first; ++line) {
         LineInfo& li = info[static_cast<std::size_t>(line)];
-        if (li.Kind != 0 || li.Procedure != 0 || !HeadingOnly(line_text(line))) continue;
+        if (li.Kind != 0 || li.Procedure != 0 || !IsBlockDirective(line_text(line))) continue;
         give(line, to);
         li.Role = roleHeading;
       }
