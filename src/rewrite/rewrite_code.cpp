@@ -225,7 +225,9 @@ class FileRewrite {
       // Goes the way of the variable or event declared before it.
       if (owner_ >= 0) {
         const Piece& owner = pieces_[static_cast<std::size_t>(owner_)];
-        const LineDecision d = DecideAttributeLine(app_.options, line, owner.Source, owner.Text(), owner.Dropped);
+        std::string source;
+        for (int k = owner.First; k <= owner.Last; ++k) source += std::string(Line(k)) + " ";
+        const LineDecision d = DecideAttributeLine(app_.options, line, source, owner.Text(), owner.Dropped);
         Piece& piece = pieces_.back();
         piece.Dropped = d.Dropped;
         if (d.Changed && !d.Dropped) piece.Changed = d.Text, piece.UseChanged = true;
