@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/run_pipeline.h"
-#include "app/startup.h"
+#include "run/run_pipeline.h"
+#include "run/startup.h"
 #include "platform/single_instance.h"
 #include "project/project_reader.h"
 #include "project_fixture.h"

@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/file_utils.h"
 #include "app/options.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "app/word_lists.h"
 #include "oledb/odf_catalogue.h"
 #include "oledb/ole_libraries.h"

@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/options.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "app/scripted_host.h"
 #include "app/word_lists.h"
 #include "extract/name_tables.h"

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "analysed_project.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "rewrite/code_generation.h"
 
 namespace tlx {

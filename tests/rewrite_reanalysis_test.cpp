@@ -14,7 +14,7 @@
 #include <string>
 
 #include "analysed_project.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "generator.h"
 #include "rewrite/code_generation.h"
 #include "rewrite/conditional_blocks.h"

@@ -11,12 +11,11 @@
 
 #include "app/command_line.h"
 #include "app/host.h"
+#include "app/library_state.h"
 #include "app/options.h"
 #include "app/status.h"
 #include "app/vocabulary.h"
 #include "app/word_lists.h"
-#include "oledb/ole_libraries.h"
-#include "project/library_registry.h"
 
 namespace tlx {
 
@@ -47,8 +46,8 @@ struct App {
   Options options;
   StatusState status;
   WordLists words;  // the reserved-word and debug-statement lists
-  LibraryLookupState library_lookup;  // the registry and vb.ini cache (library_registry.h)
-  OleLibraries ole;  // the ODF catalogue and the loaded object-library names (ole_libraries.h)
+  LibraryLookupState library_lookup;  // the registry and vb.ini cache (library_state.h)
+  OleLibraries ole;  // the ODF catalogue and the loaded object-library names (library_state.h)
 
   // The project being processed (empty between runs).
   std::string CurrentProjectFile;

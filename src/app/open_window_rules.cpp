@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "app/file_utils.h"
-#include "resolve/keep_list.h"
 #include "text/collate.h"
 
 namespace tlx {

@@ -55,4 +55,13 @@ void FillVocabulary(Vocabulary& v) {
   }
 }
 
+const Vocabulary& DefaultVocabulary() {
+  static const Vocabulary vocabulary = [] {
+    Vocabulary v;
+    FillVocabulary(v);
+    return v;
+  }();
+  return vocabulary;
+}
+
 }  // namespace tlx

@@ -37,4 +37,8 @@ struct Vocabulary {
 // Fills every table in the order of start-up.
 void FillVocabulary(Vocabulary& v);
 
+// The filled tables, made once, for code that names things without an App
+// at hand (the words never change after start-up).
+const Vocabulary& DefaultVocabulary();
+
 }  // namespace tlx

@@ -9,6 +9,7 @@
 #include "app/error_trap.h"
 #include "app/options.h"
 #include "app/scripted_host.h"
+#include "platform/regular_file.h"
 #include "project/project_reader.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"

@@ -15,7 +15,7 @@
 #include "extract/member_resolution.h"
 #include "extract/ref_code.h"
 #include "project/project_reader.h"
-#include "reports/item_names.h"
+#include "extract/data_type_name.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
 #include "text/text_pieces.h"

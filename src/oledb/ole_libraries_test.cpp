@@ -3,73 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "app/word_lists.h"
-#include "extract/name_tables.h"
-#include "oledb/odf_catalogue.h"
-#include "project_fixture.h"
+#include "ole_fixture.h"
 
 namespace tlx {
 namespace {
 
-class OleTest : public test::ProjectFixture {
- protected:
-  void SetUp() override {
-    ProjectFixture::SetUp();
-    ReadDefaultOptions();
-    app.options.AutoCreateODF = 0;
-    app.options.Dirs[DirOLELibrary] = dir / "odf/";
-    project.Version = 5;
-  }
-
-  // An ODF of the catalogue, written from a raw description.
-  int AddOdf(const std::string& file, const std::string& raw) {
-    const RawDescription d = ReadRawDescription(raw);
-    OdfEntry e;
-    e.Path = dir / ("odf/" + file);
-    test::WriteFile(e.Path, BuildOdfText(d, 40000));
-    e.TypeLib = d.TypeLib;
-    e.GUID = d.GUID;
-    e.Version = d.Version;
-    app.ole.Catalogue.push_back(e);
-    return app.ole.CatalogueCount();
-  }
-  void AddLibrary(bool object, const std::string& guid, const std::string& version, const std::string& prog_id,
-                  const std::string& description = "") {
-    LibraryRef ref;
-    ref.LibId = guid;
-    ref.LibVersion = version;
-    ref.ProgId = prog_id;
-    ref.Description = description;
-    if (object) {
-      project.ObjectLibraries.push_back(ref);
-      ++project.ObjectCount;
-    } else {
-      project.ReferenceLibraries.push_back(ref);
-      ++project.ReferenceCount;
-    }
-  }
-  void AddControlType(const std::string& name) {
-    int count = static_cast<int>(project.ItemCounts[icControlTypes]);
-    IsOnTable(app, host, tables.ControlTypeTable, count, name);
-    project.ItemCounts[icControlTypes] = count;
-  }
-  void AddExternalClass(const std::string& name) {
-    IsOnTable(app, host, tables.ExternalClassTable, tables.ExternalClassCount, name);
-  }
-  int Find(const std::string& name, int& kind) { return FindLibraryName(app.ole, name, kind); }
-};
-
-const char* const kVba =
-    "TypeLib=VBVBA,6.0,Run time\r\nGUID={V}\r\nCoclass App\r\nCoclass Collection\r\n"
-    "Module Constants\r\nConst vbCrLf = \"\\r\\n\"\r\nEnum ColorConstants\r\nConst vbBlack = 0\r\n"
-    "Const vbRed = 255\r\nProc MsgBox\r\n";
-const char* const kComctl =
-    "TypeLib=ComctlLib,1.0,Controls\r\nGUID={C}\r\nCoclass TreeView\r\nCoclass Node\r\nCoclass ListView\r\n"
-    "Enum TreeLineStyleConstants\r\nConst tvwTreeLines = 0\r\nConst tvwRootLines = 1\r\n";
-const char* const kData =
-    "TypeLib=DataLib,2.0,Data access\r\nGUID={D}\r\nCoclass Recordset\r\nProc MoveNext\r\n";
-const char* const kData3 =
-    "TypeLib=DataLib,3.0,Data access\r\nGUID={D}\r\nCoclass Recordset\r\nProc MoveNext\r\n";
+using test::OleTest;
+using namespace test::odf_texts;
 
 TEST_F(OleTest, LibrariesMatchByGuidAndVersionThenGuidAndLoadOnce) {
   app.ole.VbaOdfIndex = AddOdf("VBVBA.ODF", kVba);
@@ -183,57 +123,6 @@ TEST_F(OleTest, ExactlyTheCountedConstantsAreReadFromTheirOffset) {
   ASSERT_EQ(app.ole.ListCount(OleProcedures), 1);
   EXPECT_EQ(app.ole.Lists[OleProcedures][1].Name, "MsgBox");
   EXPECT_EQ(app.ole.Lists[OleProcedures][1].Library, 1);
-}
-
-TEST_F(OleTest, ControlClassesAndExternalClassesMarkTheirLibrariesUsed) {
-  app.ole.VbaOdfIndex = AddOdf("VBVBA.ODF", kVba);
-  AddOdf("TLB0001.odf", kComctl);
-  AddOdf("TLB0002.odf", kData);
-  AddLibrary(true, "{C}", "1.0", "ComctlLib.TreeCtrl");    // 1: used through its TreeView control
-  AddLibrary(true, "{NOODF}", "1.0", "RichText.RichCtrl");  // 2: no ODF: used, cannot be judged
-  AddLibrary(true, "{X}", "1.0", "Grid.GridCtrl");         // 3: no ODF either
-  AddLibrary(false, "{D}", "2.0", "DataLib.Engine");       // 1: used through As Recordset
-  AddLibrary(false, "{Q}", "1.0", "Unused.Lib");           // 2: no ODF, so used
-  LoadOLELibraries(app, host, project);
-  for (auto* libs : {&project.ObjectLibraries, &project.ReferenceLibraries})
-    for (auto& l : *libs) l.Used = false;  // judge by names alone below
-
-  AddControlType("VB.CommandButton");
-  AddControlType("ComctlLib.TreeView");
-  AddControlType("GridCtl.Grid");  // a control of a library without ODF, by its ProgId stem and "Ctl"
-  AddExternalClass("Recordset");
-  project.ReferenceLibraries[2].Description = "Unresolved: {Q}";
-  ResolveOLEReferences(app, host, project, tables);
-
-  int kind = 0;
-  EXPECT_EQ(app.ole.Lists[OleCoClasses][Find("TreeView", kind)].UseCount, 1);
-  EXPECT_EQ(app.ole.Lists[OleCoClasses][Find("Recordset", kind)].UseCount, 1);
-  EXPECT_TRUE(project.ObjectLibraries[1].Used);
-  EXPECT_FALSE(project.ObjectLibraries[2].Used);
-  EXPECT_TRUE(project.ObjectLibraries[3].Used);
-  EXPECT_TRUE(project.ReferenceLibraries[1].Used);
-  EXPECT_TRUE(project.ReferenceLibraries[2].Used);  // "Unresolved: " is always in use
-}
-
-TEST_F(OleTest, IntrinsicControlsAloneLeaveObjectLibrariesUnused) {
-  app.ole.VbaOdfIndex = AddOdf("VBVBA.ODF", kVba);
-  AddOdf("TLB0001.odf", kComctl);
-  AddLibrary(true, "{C}", "1.0", "ComctlLib.TreeCtrl");
-  LoadOLELibraries(app, host, project);
-  AddControlType("VB.TextBox");
-  AddControlType("VBA.Something");
-  ResolveOLEReferences(app, host, project, tables);
-  EXPECT_FALSE(project.ObjectLibraries[1].Used);
-}
-
-TEST_F(OleTest, NamesOfOneRunShareTheirUseCounts) {
-  app.ole.Lists[OleProcedures] = {OleName{}, {"Move", 1, 2, ""}, {"MOVE", 1, 3, ""}, {"Other", 1, 0, ""},
-                                  {"Move", 2, 0, ""}};
-  ResolveOLEReferences(app, host, project, tables);
-  const auto& list = app.ole.Lists[OleProcedures];
-  EXPECT_EQ(list[1].UseCount, 5);
-  EXPECT_EQ(list[2].UseCount, 5);
-  EXPECT_EQ(list[4].UseCount, 0);  // not next to the others
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "text/text_helpers.h"
+
 namespace tlx {
 
 int OpenRegularFile(const std::string& path) {
@@ -40,6 +42,19 @@ std::FILE* OpenRegularStream(const std::string& path) {
     errno = error;
   }
   return file;
+}
+
+std::int64_t CountFileLines(const std::string& path) {
+  std::FILE* f = OpenRegularStream(path);
+  if (!f) return 0;
+  char chunk[20480];
+  LineCounter counter;
+  size_t n = 0;
+  while (!counter.Ended && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) counter.Add(chunk, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return 0;
+  return counter.Total();
 }
 
 }  // namespace tlx

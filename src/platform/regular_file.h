@@ -1,4 +1,5 @@
-// Opening a file for reading only when it is a regular file.
+// Opening a file for reading only when it is a regular file, and counting
+// the lines of one.
 //
 // A source file may be replaced while a run reads it, by a directory, a
 // named pipe or a device. Opening a pipe or some devices for reading waits
@@ -7,6 +8,7 @@
 // only then is it made an ordinary blocking descriptor.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -19,5 +21,11 @@ int OpenRegularFile(const std::string& path);
 
 // The same as a stdio stream ("rb"), or nullptr with errno set.
 std::FILE* OpenRegularStream(const std::string& path);
+
+// The number of lines of a file: its line ends (CR LF, LF or CR) counted in
+// blocks, plus one for a last line without a line end whose last character is
+// not a control character; a Ctrl-Z byte ends the file. 0 when the file
+// cannot be read. Counted in 64 bits: files above 2 GiB are counted too.
+std::int64_t CountFileLines(const std::string& path);
 
 }  // namespace tlx

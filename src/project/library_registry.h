@@ -26,28 +26,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ini_profile.h"
-#include "platform/registry.h"
+#include "app/library_state.h"
 #include "project/project.h"
 #include "text/collate.h"
 
 namespace tlx {
 
 struct App;
-
-// What the look-ups keep between calls (App::library_lookup): the run's
-// registry, read on first use, and the vb.ini cache of the project being
-// read, read on the project's first library line.
-struct LibraryLookupState {
-  bool RegistryLoaded = false;
-  Registry registry;
-  std::vector<std::string> UnreadableFiles;  // registry files that added nothing
-
-  bool CacheLoaded = false;
-  IniFile VbIni;
-  // The keys of the "cache" section by the library id before their last "#".
-  std::unordered_map<std::string, std::vector<std::string>, NoCaseHash, NoCaseEqual> CacheKeys;
-};
 
 // Fills LibId, Lcid, LibVersion, Description, Cache16/Cache32, TypeLib16 and
 // TypeLib32 of ref from its LineText.

@@ -18,6 +18,7 @@
 #include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/word_lists.h"
+#include "platform/regular_file.h"
 #include "platform/win_path.h"
 #include "platform/wine_prefix.h"
 #include "project/library_registry.h"

@@ -1,13 +1,5 @@
-// Item and type names: the display names of the items of the name tables,
-// and the words the reports and the analyser's debug log use for data types.
-//
-// DataTypeName turns a DataTypeCode into its word: the intrinsic types by a
-// fixed table ("Integer", "Variant", "Collection", ...), 13 as "Unresolved
-// UDT", and the codes of project items by the item they name: a type
-// definition as "Name(UDT)", an enum as "Name(Enum)", an object of the
-// project as "Name(Form)" (its kind told by its place among the project's
-// code files: forms, user controls, property pages, user documents,
-// classes, modules) and an external class by its name.
+// Item names: the display names of the items of the name tables (the words
+// of data types are DataTypeName's, extract/data_type_name.h).
 //
 // ConstructName gives the display name of one item: its name (with "()"
 // for an array, and for a control array), followed in parentheses by the
@@ -54,12 +46,11 @@
 #include <vector>
 
 #include "app/options.h"
+#include "extract/data_type_name.h"
 #include "extract/name_tables.h"
 #include "project/project.h"
 
 namespace tlx {
-
-std::string DataTypeName(const Project& project, const NameTables& tables, int code);
 
 std::string ConstructName(const Options& options, const Project& project, const NameTables& tables, int kind,
                           int index);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "oledb/ole_libraries.h"
 #include "reports/analysed_items.h"
 #include "reports/item_names.h"
 #include "platform/in_order.h"

@@ -10,8 +10,6 @@ namespace tlx {
 
 namespace {
 
-bool SameLetter(char a, char b) { return CompareNoCase(std::string_view(&a, 1), std::string_view(&b, 1)) == 0; }
-
 bool Matches(const KeepPattern& pattern, const Project& project, int file, std::string_view name) {
   if (!MatchesWildcard(pattern.Name, name)) return false;
   if (pattern.File.empty()) return true;
@@ -20,28 +18,6 @@ bool Matches(const KeepPattern& pattern, const Project& project, int file, std::
 }
 
 }  // namespace
-
-bool MatchesWildcard(std::string_view pattern, std::string_view name) {
-  // The last "*" seen and the place in name it stood for when the rest
-  // failed to match: on a mismatch that "*" takes one character more.
-  std::size_t p = 0, n = 0, star = std::string_view::npos, star_n = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_n = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
-      ++p;
-      ++n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++star_n;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 std::vector<KeepPattern> ParseKeepList(std::string_view text) {
   std::vector<KeepPattern> patterns;

@@ -34,10 +34,6 @@ struct KeepPattern {
   std::string Name;
 };
 
-// True when name matches pattern ("*" any run, "?" one character), without
-// regard to case.
-bool MatchesWildcard(std::string_view pattern, std::string_view name);
-
 // The patterns of a keep list's text.
 std::vector<KeepPattern> ParseKeepList(std::string_view text);
 

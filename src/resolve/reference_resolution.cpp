@@ -14,6 +14,7 @@
 #include "extract/conditional.h"
 #include "extract/lookups.h"
 #include "oledb/ole_libraries.h"
+#include "resolve/ole_references.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
 

@@ -68,4 +68,32 @@ std::string ToUpperCopy(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool SameLetter(char a, char b) { return CompareNoCase(std::string_view(&a, 1), std::string_view(&b, 1)) == 0; }
+
+}  // namespace
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  // The last "*" seen and the place in name it stood for when the rest
+  // failed to match: on a mismatch that "*" takes one character more.
+  std::size_t p = 0, n = 0, star = std::string_view::npos, star_n = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_n = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_n;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 }  // namespace tlx

@@ -84,4 +84,8 @@ struct NoCaseLess {
   bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
 };
 
+// True when name matches pattern ("*" any run, "?" one character), without
+// regard to case.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
 }  // namespace tlx

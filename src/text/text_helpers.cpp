@@ -9,7 +9,6 @@
 
 #include <sys/types.h>
 
-#include "platform/regular_file.h"
 #include "text/collate.h"
 
 namespace tlx {
@@ -650,19 +649,6 @@ void LineCounter::Add(const char* data, std::size_t n) {
 
 std::int64_t LineCounter::Total() const {
   return Lines + (Any && Last != '\n' && Last != '\r' && Last >= 32 ? 1 : 0);
-}
-
-std::int64_t CountFileLines(const std::string& path) {
-  std::FILE* f = OpenRegularStream(path);
-  if (!f) return 0;
-  char chunk[20480];
-  LineCounter counter;
-  size_t n = 0;
-  while (!counter.Ended && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) counter.Add(chunk, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return 0;
-  return counter.Total();
 }
 
 // ---------------------------------------------------------------------------

@@ -308,13 +308,7 @@ int MapBufferLines(std::string_view text, LineMap& map, int tail);
 // becomes `end`. Returns the number of rows appended.
 int MapFileLines(std::FILE* file, std::int32_t& position, std::int32_t end, LineMap& map);
 
-// The number of lines of a file: its line ends (CR LF, LF or CR) counted in
-// blocks, plus one for a last line without a line end whose last character is
-// not a control character; a Ctrl-Z byte ends the file. 0 when the file
-// cannot be read. Counted in 64 bits: files above 2 GiB are counted too.
-std::int64_t CountFileLines(const std::string& path);
-
-// The count CountFileLines makes, over the blocks of a text in turn.
+// The count CountFileLines (platform/regular_file.h) makes, over the blocks of a text in turn.
 struct LineCounter {
   std::int64_t Lines = 0;  // line ends so far
   unsigned char Last = 0;  // the last byte counted

@@ -8,7 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/console_host.h"
-#include "app/startup.h"
+#include "run/startup.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/status_window.h"

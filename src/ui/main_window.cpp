@@ -30,13 +30,13 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/batch.h"
+#include "run/batch.h"
 #include "app/error_trap.h"
 #include "app/file_chooser.h"
 #include "app/file_utils.h"
 #include "app/options.h"
 #include "app/recent_files.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "app/status.h"
 #include "oledb/odf_catalogue.h"
 #include "platform/staged_file.h"
@@ -44,7 +44,7 @@
 #include "reports/code_categories.h"
 #include "text/collate.h"
 #include "ui/list_editor.h"
-#include "ui/qt_host.h"
+#include "ui/host_windows.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
 
@@ -173,7 +173,7 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->restore();
 }
 
-MainWindow::MainWindow(App& app, QtHost& host, QWidget* parent)
+MainWindow::MainWindow(App& app, Host& host, QWidget* parent)
     : QMainWindow(parent), app_(app), host_(host) {
   setObjectName("frmTrimlex");
   setAcceptDrops(true);
@@ -241,11 +241,12 @@ MainWindow::MainWindow(App& app, QtHost& host, QWidget* parent)
   rebuildRecentFileItems();
   rebuildMenuState();
 
-  host_.attachMainWindow(this);
+  if (auto* windows = dynamic_cast<HostWindows*>(&host_)) windows->attachMainWindow(this);
 }
 
 MainWindow::~MainWindow() {
-  if (host_.mainWindow() == this) host_.attachMainWindow(nullptr);
+  if (auto* windows = dynamic_cast<HostWindows*>(&host_); windows != nullptr && windows->mainWindow() == this)
+    windows->attachMainWindow(nullptr);
 }
 
 void MainWindow::buildMenus() {

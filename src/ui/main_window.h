@@ -39,7 +39,7 @@
 
 #include "app/app_state.h"
 #include "project/project.h"
-#include "project/project_info.h"
+#include "reports/project_info.h"
 
 class QAction;
 class QFrame;
@@ -51,7 +51,7 @@ class QPushButton;
 
 namespace tlx {
 
-class QtHost;
+class Host;
 
 // The window's size as designed, before any stored place is applied; also
 // the smallest size it may take.
@@ -104,7 +104,7 @@ class MainWindow : public QMainWindow {
  public:
   // Builds and loads the window and attaches it to host, which then sends
   // the project list here.
-  MainWindow(App& app, QtHost& host, QWidget* parent = nullptr);
+  MainWindow(App& app, Host& host, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Called when the window closes, after its place was stored in the options.
@@ -189,7 +189,7 @@ class MainWindow : public QMainWindow {
   void showHelpTopic(int topic);
 
   App& app_;
-  QtHost& host_;
+  Host& host_;
   std::function<void()> on_close_;
   std::string project_file_;  // the project file last opened
   Project project_;

@@ -27,6 +27,7 @@
 #include "ui/generate_dialog.h"
 #include "ui/main_window.h"
 #include "ui/open_window.h"
+#include "ui/printer_font.h"
 #include "ui/report_viewer.h"
 #include "ui/qt_text.h"
 #include "ui/status_window.h"
@@ -299,12 +300,6 @@ PrinterMetrics QtHost::Printer(const std::string& font_name, double font_size) {
 }
 
 // ---- The report viewer ----
-
-bool PrinterHasFont(const QFont& font) {
-  // Fonts are matched by the font system: the family itself, or a
-  // fixed-pitch stand-in for it.
-  return QFontDatabase::hasFamily(font.family()) || QFontInfo(font).fixedPitch();
-}
 
 QtHost::~QtHost() { delete viewer_.data(); }
 

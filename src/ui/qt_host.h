@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/host.h"
+#include "ui/host_windows.h"
 
-class QFont;
 class QWidget;
 
 namespace tlx {
@@ -31,16 +31,16 @@ class ReportViewer;
 class StatusWindow;
 struct App;
 
-class QtHost : public Host {
+class QtHost : public Host, public HostWindows {
  public:
   // The main window receives the project list and parents the dialogs while
   // it is visible; nullptr detaches it.
-  void attachMainWindow(MainWindow* window) { main_window_ = window; }
-  MainWindow* mainWindow() const { return main_window_; }
+  void attachMainWindow(MainWindow* window) override { main_window_ = window; }
+  MainWindow* mainWindow() const override { return main_window_; }
 
   // The Status window receives every status field; nullptr detaches it.
-  void attachStatusWindow(StatusWindow* window) { status_window_ = window; }
-  StatusWindow* statusWindow() const { return status_window_; }
+  void attachStatusWindow(StatusWindow* window) override { status_window_ = window; }
+  StatusWindow* statusWindow() const override { return status_window_; }
 
   // The last text set for each field of the status window.
   const std::string& statusText(StatusField field) const;
@@ -123,10 +123,5 @@ class QtHost : public Host {
   std::string chooseWithOwnWindow(const FileRequest& request);
   std::unique_ptr<OpenWindow> kept_open_window_;
 };
-
-// True when text in font can be printed as the viewer and the page geometry
-// need it: the family itself is installed, or the font system stands in for
-// it with a fixed-pitch font (a monospaced report prints as well).
-bool PrinterHasFont(const QFont& font);
 
 }  // namespace tlx

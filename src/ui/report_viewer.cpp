@@ -33,7 +33,7 @@
 #include "platform/staged_file.h"
 #include "reports/printed_pages.h"
 #include "text/number_format.h"
-#include "ui/qt_host.h"
+#include "ui/printer_font.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
 

@@ -42,7 +42,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/report_viewing.h"
+#include "reports/report_viewing.h"
 
 class QAction;
 class QLabel;

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/qt_host.h"
+#include "ui/host_windows.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
 
@@ -218,13 +218,13 @@ StatusWindow::StatusWindow(App& app, Host& host, QWidget* parent)
   resize(TwipsToPixels(kDesignWidth, DpiOf(screen()).X), sizeHint().height());
   refresh();
 
-  if (auto* qt_host = dynamic_cast<QtHost*>(&host_)) qt_host->attachStatusWindow(this);
+  if (auto* windows = dynamic_cast<HostWindows*>(&host_)) windows->attachStatusWindow(this);
 }
 
 StatusWindow::~StatusWindow() {
   timer_.stop();
-  if (auto* qt_host = dynamic_cast<QtHost*>(&host_); qt_host != nullptr && qt_host->statusWindow() == this)
-    qt_host->attachStatusWindow(nullptr);
+  if (auto* windows = dynamic_cast<HostWindows*>(&host_); windows != nullptr && windows->statusWindow() == this)
+    windows->attachStatusWindow(nullptr);
 }
 
 void StatusWindow::fieldChanged(StatusField field, const std::string& text) {

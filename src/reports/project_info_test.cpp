@@ -1,4 +1,4 @@
-#include "project/project_info.h"
+#include "reports/project_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The project information list. See project_info.h.
-#include "project/project_info.h"
+#include "reports/project_info.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The run of one project (see run_pipeline.h).
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 
 #include <sys/stat.h>
 

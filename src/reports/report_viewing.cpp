@@ -1,5 +1,5 @@
 // What the report viewer decides without its window. See report_viewing.h.
-#include "app/report_viewing.h"
+#include "reports/report_viewing.h"
 
 #include <charconv>
 

@@ -1,5 +1,5 @@
 // Start-up, command-line runs and exit. See startup.h.
-#include "app/startup.h"
+#include "run/startup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/batch.h"
+#include "run/batch.h"
 #include "app/error_trap.h"
 #include "app/file_utils.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "extract/name_tables.h"
 #include "platform/wine_prefix.h"
 #include "app/word_lists.h"

@@ -1,4 +1,4 @@
-#include "app/report_viewing.h"
+#include "reports/report_viewing.h"
 
 #include <gtest/gtest.h>
 

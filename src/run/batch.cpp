@@ -1,5 +1,5 @@
 // Batch runs (see batch.h).
-#include "app/batch.h"
+#include "run/batch.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@
 #include "app/file_chooser.h"
 #include "app/file_utils.h"
 #include "app/open_window_rules.h"
-#include "app/run_pipeline.h"
+#include "run/run_pipeline.h"
 #include "app/status.h"
 #include "platform/ini_profile.h"
 #include "reports/report_composer.h"
