@@ -285,5 +285,75 @@ check jobs-not-a-number 2 "needs a number from 1 to 256" -- "$exe" --jobs 0 /L "
 printf '\r\n%s\r\n' "$work/gone.vbp" > "$work/lists/none.lst"
 check_err batch-without-projects 1 "none.lst contains no valid VB projects." -- "$exe" --ini "$ini" /L "$work/lists/none.lst"
 
+# --- The optimised copy writes over nothing it was not allowed to ---
+
+# Another project's files in the NewProject directory: an unattended run
+# without --no-stop refuses the copy, says why, and changes nothing there.
+sample_copy over
+mkdir -p "$work/over-np"
+printf 'not this project\r\n' > "$work/over-np/frmMain.frm"
+printf 'not this project\r\n' > "$work/over-np/modUtil.bas"
+printf '[Files&Directories]\r\nNewProject=%s\r\n' "$work/over-np" > "$work/over.ini"
+h=$(tree_hash "$work/over-np")
+check_err copy-over-other-files 1 "run with --no-stop, or set CodeOverWritePrompt=No in the options file, to overwrite them." -- "$exe" --ini "$work/over.ini" --code /P "$work/over/Sample.vbp"
+if grep -q "2 files of the new project already exist in $work/over-np:" "$work/err.txt" && grep -q "^    modUtil.bas$" "$work/err.txt"; then pass; else fail "copy-over-other-files: the files are not listed"; sed 's/^/    /' "$work/err.txt"; fi
+check_untouched copy-over-other-files "$work/over-np" "$h"
+# A copy file named like the run's own report counts too.
+printf '[Files&Directories]\r\nNewProject=%s\r\nReport=%s\r\n[ReportOptions]\r\nRepExt=vbp\r\n' "$work/rep-np" "$work/rep-np" > "$work/rep-np.ini"
+mkdir -p "$work/rep-np"
+check_err copy-over-report 1 "Sample.vbp already exists in $work/rep-np/." -- "$exe" --ini "$work/rep-np.ini" --report --code /P "$work/over/Sample.vbp"
+if grep -q "Trimlex Pro Analysis" "$work/rep-np/Sample.vbp"; then pass; else fail "copy-over-report: the report was replaced"; fi
+# Allowed to overwrite, the copy replaces them.
+check copy-over-allowed 0 "new project created" -- "$exe" --ini "$work/over.ini" --code --no-stop /P "$work/over/Sample.vbp"
+if grep -q "Attribute VB_Name" "$work/over-np/modUtil.bas"; then pass; else fail "copy-over-allowed: modUtil.bas not replaced"; fi
+
+# Two projects of one batch with a file of the same name: the later one's
+# copy goes to a subdirectory named after its project file, and says so.
+sample_copy twin-a
+sample_copy twin-b && mv "$work/twin-b/Sample.vbp" "$work/twin-b/Twin.vbp"
+mkdir -p "$work/shared-np"
+printf '[Files&Directories]\r\nNewProject=%s\r\n' "$work/shared-np" > "$work/shared.ini"
+printf '%s\r\n%s\r\n' "$work/twin-a/Sample.vbp" "$work/twin-b/Twin.vbp" > "$work/lists/twins.lst"
+check twins-batch 0 "^$work/shared-np/frmMain.frm was written by an earlier project of this batch: the new project goes to $work/shared-np/Twin instead.$" -- "$exe" --ini "$work/shared.ini" --code /L "$work/lists/twins.lst"
+if [ -f "$work/shared-np/Sample.vbp" ] && [ -f "$work/shared-np/Twin/Twin.vbp" ] && [ -f "$work/shared-np/Twin/modUtil.bas" ] && [ ! -f "$work/shared-np/Twin.vbp" ]; then pass; else fail "twins-batch: copies not where expected"; ls -R "$work/shared-np" | sed 's/^/    /'; fi
+
+# --- Batches and the command line say what they will not do ---
+
+# A directory field that cannot be used fails its project: no fall-back.
+: > "$work/not-a-dir"
+printf '%s %s\r\n%s\r\n' "$work/plain/Sample.vbp" "$work/not-a-dir" "$work/twin-a/Sample.vbp" > "$work/lists/bad-dir.lst"
+check_err bad-dir-field 1 "$work/not-a-dir is no usable directory: $work/plain/Sample.vbp was not run." -- "$exe" --ini "$ini" /L "$work/lists/bad-dir.lst"
+if grep -q "^Failed: $work/plain/Sample.vbp$" "$work/out.txt" && grep -q "^Batch summary: 1 succeeded, 1 failed, 0 skipped.$" "$work/out.txt"; then pass; else fail "bad-dir-field: not counted as failed"; sed 's/^/    /' "$work/out.txt"; fi
+# A list that names itself is refused.
+printf '%s\r\n%s\r\n' "$work/plain/Sample.vbp" "$work/lists/self.lst" > "$work/lists/self.lst"
+check_err list-names-itself 1 "self.lst, line 2 names the list file itself: the list is not run." -- "$exe" --ini "$ini" /L "$work/lists/self.lst"
+if grep -q "^Begin " "$work/out.txt"; then fail "list-names-itself: a project was run"; else pass; fi
+# A byte-order mark is no part of the first line; list paths match without regard to case.
+printf '\357\273\277%s\r\n%s\r\n' "$work/plain/Sample.vbp" "$work/PLAIN/sample.VBP" > "$work/lists/bom.lst"
+check bom-and-case 0 "^Batch summary: 2 succeeded, 0 failed, 0 skipped.$" -- "$exe" --ini "$ini" /L "$work/lists/bom.lst"
+# One run at a time.
+check project-and-list 2 "cannot be run together" -- "$exe" /P "$work/plain/Sample.vbp" /L "$work/lists/bom.lst"
+check jobs-without-list 2 "'--jobs' needs a list" -- "$exe" --jobs 2 /P "$work/plain/Sample.vbp"
+# Failures to read a project are on standard error, with or without /NOS.
+check_err not-a-project-stderr 1 "binary.vbp is not a project file." -- "$exe" --ini "$ini" /P "$work/binary.vbp"
+check_err missing-entry-stderr 1 "modUtil.bas doesn't exist!" -- "$exe" --ini "$ini" /P "$work/broken/Sample.vbp"
+# A file name of raw bytes is shown escaped, never sent to the terminal as it is.
+check_err raw-name 1 'x\\x1B\[31mred\\xFF.vbp not found!' -- "$exe" --ini "$ini" /P "$work/x"$'\033'"[31mred"$'\377'".vbp"
+if grep -q $'\033' "$work/err.txt"; then fail "raw-name: an escape byte reached the terminal"; else pass; fi
+# The runs of a --jobs batch end with it when it is ended by a signal.
+mkdir -p "$work/slow"
+{ printf 'Attribute VB_Name = "Slow"\r\n'; seq 1 40000 | sed 's/.*/Public Sub P&()\r\nP&\r\nEnd Sub\r/'; } > "$work/slow/Slow.bas"
+printf 'Type=Exe\r\nModule=Slow; Slow.bas\r\n' > "$work/slow/Slow.vbp"
+for i in 1 2 3; do printf '%s\r\n' "$work/slow/Slow.vbp"; done > "$work/lists/slow.lst"
+"$exe" --ini "$ini" --jobs 2 /L "$work/lists/slow.lst" >/dev/null 2>&1 &
+parent=$!
+children=""
+for _ in $(seq 100); do children=$(pgrep -P "$parent" | tr '\n' ' '); [ -n "$children" ] && break; sleep 0.1; done
+kill -TERM "$parent"
+wait "$parent" 2>/dev/null
+left=""
+for _ in $(seq 50); do left=""; for c in $children; do kill -0 "$c" 2>/dev/null && left="$left $c"; done; [ -z "$left" ] && break; sleep 0.1; done
+if [ -n "$children" ] && [ -z "$left" ]; then pass; else fail "jobs-parent-signal: runs left: '$left' of '$children'"; kill $left 2>/dev/null; fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,13 @@ struct App {
   bool RunFailed = false;
   bool ExportWritten = false;
   bool SarifWritten = false;
+
+  // The files the current project's run wrote (its report, exports and new
+  // project), and in a batch those the projects before it wrote, by
+  // normal path: no copy of a batch replaces a file another project of the
+  // batch wrote.
+  std::vector<std::string> RunOutputs;
+  std::unordered_set<std::string> BatchOutputs;
 
   bool AbortFlag = false;
   bool Unattended = false;

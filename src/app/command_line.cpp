@@ -76,6 +76,7 @@ std::string UnquoteArgument(const std::string& word) {
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine cl;
   cl.Words = words;
+  bool jobs_given = false;
   for (size_t i = 0; i < words.size(); ++i) {
     std::string value;
     bool has_inline = false;
@@ -122,6 +123,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
           if (c < '0' || c > '9') digits = false;
           else jobs = jobs * 10 + (c - '0');
         }
+        jobs_given = true;
         if (digits && jobs >= 1 && jobs <= 256) cl.Jobs = jobs;
         else if (cl.Error.empty()) cl.Error = "option '--jobs' needs a number from 1 to 256, not '" + value + "'";
         break;
@@ -133,6 +135,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case Switch::None: break;
     }
   }
+  // One run at a time: a project or a list, never both; processes only for a list.
+  if (cl.HasProject && cl.HasList && cl.Error.empty())
+    cl.Error = "a project (/P or --project) and a list (/L or --list) cannot be run together";
+  if (jobs_given && !cl.HasList && cl.Error.empty()) cl.Error = "option '--jobs' needs a list (/L or --list)";
   if (!cl.ExportJson.empty() && !cl.HasProject && cl.Error.empty())
     cl.Error = "option '--export-json' needs a project (/P or --project)";
   if (!cl.ExportSarif.empty() && !cl.HasProject && cl.Error.empty())

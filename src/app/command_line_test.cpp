@@ -19,11 +19,14 @@ TEST(CommandLine, QuotedNameWithBlankAndLaterSwitch) {
   EXPECT_TRUE(cl.NoStop);
 }
 
-TEST(CommandLine, ProjectWinsOverList) {
+TEST(CommandLine, ProjectAndListAreOneRunEach) {
   CommandLine cl = ParseCommandLine({"/L", "x.lst", "/P", "y.vbp"});
-  EXPECT_TRUE(cl.HasProject);
-  EXPECT_TRUE(cl.HasList);
-  EXPECT_TRUE(cl.IsCommandLineRun());
+  EXPECT_NE(cl.Error.find("cannot be run together"), std::string::npos) << cl.Error;
+  EXPECT_NE(ParseCommandLine({"--jobs", "2", "/P", "y.vbp"}).Error.find("'--jobs' needs a list"), std::string::npos);
+  EXPECT_NE(ParseCommandLine({"--jobs=2"}).Error.find("'--jobs' needs a list"), std::string::npos);
+  cl = ParseCommandLine({"--jobs", "2", "/L", "x.lst"});
+  EXPECT_TRUE(cl.Error.empty()) << cl.Error;
+  EXPECT_EQ(cl.Jobs, 2);
 }
 
 TEST(CommandLine, LongOptions) {

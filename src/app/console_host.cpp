@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
+
+#include "text/code_page.h"
 
 namespace tlx {
 
@@ -57,12 +60,13 @@ std::string FirstCharacters(const std::string& text, int n) {
   return text;
 }
 
-// A field's text on one line: control characters become blanks.
+// A field's text on one line: line ends and tabs become blanks, other bytes
+// a terminal would not show as text are escaped.
 std::string OneLine(const std::string& text) {
   std::string line = text;
   for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  return line;
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return ConsoleText(line);
 }
 
 // "  5%" style: the run's percentage right-aligned in four places.
@@ -70,14 +74,43 @@ std::string Padded(const std::string& percent, size_t width) {
   return percent.size() < width ? std::string(width - percent.size(), ' ') + percent : percent;
 }
 
+// The length of the UTF-8 character at text[i] that a terminal shows as
+// text; 0 for a byte that is no part of one (a control character, a C1
+// control, a stray or cut-off byte).
+size_t ShownCharacter(const std::string& text, size_t i) {
+  char32_t c = 0;
+  const size_t length = Utf8Sequence(std::string_view(text).substr(i), &c);
+  if (length == 0 || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return 0;
+  return length;
+}
+
 }  // namespace
 
 std::string ConsoleText(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i] == '\r' ? '\n' : text[i];
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    if (text[i] == '\r' || text[i] == '\n' || text[i] == '\t') {
+      out += text[i] == '\r' ? '\n' : text[i];
+      ++i;
+      continue;
+    }
+    // Bytes a terminal would not show as text (a file name of raw bytes,
+    // an escape sequence) are shown as \xNN.
+    if (const size_t length = ShownCharacter(text, i); length > 0) {
+      out.append(text, i, length);
+      i += length;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(text[i++]);
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
   }
   return out;
 }

@@ -70,7 +70,9 @@ class ConsoleHost : public Host {
   bool measuring_ = false;  // since the first TakeLongestStretch
 };
 
-// Turns the CrLf line ends of a message into the platform's "\n".
+// Turns the CrLf line ends of a message into the platform's "\n", and
+// every byte a terminal would not show as text (a control character, a
+// byte that is no part of a UTF-8 character) into "\xNN".
 std::string ConsoleText(const std::string& text);
 
 }  // namespace tlx

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -25,20 +27,45 @@ namespace {
 // --- Temporary files removed on a signal ---
 //
 // The handler may only use what is safe in a signal handler: it unlinks the
-// paths of the fixed table below and then dies of the signal as it would
-// have without the handler. A slot is filled before its file is created and
-// emptied after the file has been renamed or removed, so the handler never
-// removes a finished file.
+// files of the table below, removes its directories (deepest first) and then
+// dies of the signal as it would have without the handler. A slot is filled
+// before its file is created and emptied after the file has been renamed or
+// removed, so the handler never removes a finished file.
+//
+// The table grows in chunks that are never freed, so that a copy of many
+// files keeps every one of them; the handler walks the chunks it finds
+// linked at the moment it runs.
 
-constexpr int kTempSlots = 32;
-constexpr std::size_t kTempPathMax = 4096;
-char g_temp_paths[kTempSlots][kTempPathMax];
-volatile std::sig_atomic_t g_temp_used[kTempSlots];
+constexpr int kChunkSlots = 64;
+enum SlotUse : int { kFree = 0, kFile = 1, kDirectory = 2 };
+
+struct TempChunk {
+  char* paths[kChunkSlots] = {};
+  std::size_t capacity[kChunkSlots] = {};
+  volatile std::sig_atomic_t used[kChunkSlots] = {};
+  std::atomic<TempChunk*> next{nullptr};
+};
+
+TempChunk g_first_chunk;
+std::mutex g_slot_lock;  // between threads that take and release slots; never taken by the handler
+
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void RemoveTempFilesAndDie(int signal_number) {
-  for (int i = 0; i < kTempSlots; ++i)
-    if (g_temp_used[i]) ::unlink(g_temp_paths[i]);
+  for (TempChunk* chunk = &g_first_chunk; chunk; chunk = chunk->next.load(std::memory_order_acquire))
+    for (int i = 0; i < kChunkSlots; ++i)
+      if (chunk->used[i] == kFile) ::unlink(chunk->paths[i]);
+  // A directory empties when the ones below it are gone: passes until one
+  // removes nothing.
+  for (bool removed = true; removed;) {
+    removed = false;
+    for (TempChunk* chunk = &g_first_chunk; chunk; chunk = chunk->next.load(std::memory_order_acquire))
+      for (int i = 0; i < kChunkSlots; ++i)
+        if (chunk->used[i] == kDirectory && ::rmdir(chunk->paths[i]) == 0) {
+          chunk->used[i] = kFree;
+          removed = true;
+        }
+  }
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
@@ -46,35 +73,71 @@ void RemoveTempFilesAndDie(int signal_number) {
 // Installs the handler once, for the signals whose default action ends the
 // process; a signal the process was told to ignore (nohup) stays ignored.
 void InstallCleanupHandler() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signal_number : kCleanupSignals) {
-    struct sigaction old {};
-    if (::sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = RemoveTempFilesAndDie;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal_number, &action, nullptr);
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (int signal_number : kCleanupSignals) {
+      struct sigaction old {};
+      if (::sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveTempFilesAndDie;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal_number, &action, nullptr);
+    }
+  });
+}
+
+TempChunk* ChunkOf(int slot) {
+  TempChunk* chunk = &g_first_chunk;
+  for (int n = slot / kChunkSlots; n > 0 && chunk; --n) chunk = chunk->next.load(std::memory_order_acquire);
+  return chunk;
+}
+
+// Enters path into a free slot as a file or a directory; -1 when no memory
+// is left for it (the path is then written without the protection).
+int TakeTempSlot(const std::string& path, SlotUse use = kFile) {
+  InstallCleanupHandler();
+  std::lock_guard<std::mutex> guard(g_slot_lock);
+  int base = 0;
+  TempChunk* chunk = &g_first_chunk;
+  for (;;) {
+    for (int i = 0; i < kChunkSlots; ++i) {
+      if (chunk->used[i] != kFree) continue;
+      if (chunk->capacity[i] < path.size() + 1) {
+        char* buffer = new (std::nothrow) char[path.size() + 1];
+        if (!buffer) return -1;
+        delete[] chunk->paths[i];
+        chunk->paths[i] = buffer;
+        chunk->capacity[i] = path.size() + 1;
+      }
+      std::memcpy(chunk->paths[i], path.c_str(), path.size() + 1);
+      chunk->used[i] = use;
+      return base + i;
+    }
+    base += kChunkSlots;
+    TempChunk* next = chunk->next.load(std::memory_order_acquire);
+    if (!next) {
+      next = new (std::nothrow) TempChunk;
+      if (!next) return -1;
+      chunk->next.store(next, std::memory_order_release);
+    }
+    chunk = next;
   }
 }
 
-// Enters template into a free slot; -1 when the path is too long or every
-// slot is taken (the file is then written without the protection).
-int TakeTempSlot(const std::string& path) {
-  InstallCleanupHandler();
-  if (path.size() >= kTempPathMax) return -1;
-  for (int i = 0; i < kTempSlots; ++i) {
-    if (g_temp_used[i]) continue;
-    std::memcpy(g_temp_paths[i], path.c_str(), path.size() + 1);
-    g_temp_used[i] = 1;
-    return i;
-  }
-  return -1;
+// The path of a taken slot, replaced by one of the same length (the name
+// mkstemp chose for the template).
+void SetTempSlotPath(int slot, const std::string& path) {
+  if (slot < 0) return;
+  std::lock_guard<std::mutex> guard(g_slot_lock);
+  TempChunk* chunk = ChunkOf(slot);
+  const int i = slot % kChunkSlots;
+  if (chunk && path.size() + 1 <= chunk->capacity[i]) std::memcpy(chunk->paths[i], path.c_str(), path.size() + 1);
 }
 
 void ReleaseTempSlot(int slot) {
-  if (slot >= 0) g_temp_used[slot] = 0;
+  if (slot < 0) return;
+  std::lock_guard<std::mutex> guard(g_slot_lock);
+  if (TempChunk* chunk = ChunkOf(slot)) chunk->used[slot % kChunkSlots] = kFree;
 }
 
 // The temporary name of a file staged for name in dir: ".name.tlx-PID-XXXXXX".
@@ -164,6 +227,10 @@ int CopyInto(const std::string& source, std::FILE* out) {
 
 }  // namespace
 
+int RemoveDirectoryOnSignal(const std::string& dir) { return TakeTempSlot(dir, kDirectory); }
+
+void ForgetOnSignal(int slot) { ReleaseTempSlot(slot); }
+
 int StageFile(const std::string& path, bool keep_content, StagedFile& staged) {
   staged = StagedFile{};
   staged.Path = path;
@@ -190,7 +257,7 @@ int StageFile(const std::string& path, bool keep_content, StagedFile& staged) {
     staged.Slot = -1;
     return error;
   }
-  if (staged.Slot >= 0) std::memcpy(g_temp_paths[staged.Slot], temp.c_str(), temp.size() + 1);
+  SetTempSlotPath(staged.Slot, temp);
   ::fchmod(fd, staged.Existed ? (st.st_mode & 07777) : CreationMode());
   // A replaced file keeps its group where the owner may give it.
   if (staged.Existed && st.st_gid != ::getegid()) (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
@@ -306,10 +373,7 @@ int FileSystemSync::Sync() {
   return ::syncfs(fd_) == 0 ? 0 : errno;
 }
 
-int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write, FileSync sync) {
-  StagedFile staged;
-  if (const int error = StageFile(path, false, staged); error != 0) return error;
-  staged.Sync = sync == FileSync::Now;
+int FillStaged(StagedFile& staged, const std::function<int(std::FILE*)>& write) {
   int error = 0;
   try {
     error = write(staged.File);
@@ -319,10 +383,15 @@ int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>
   }
   const int close_error = CloseStaged(staged);
   if (error == 0) error = close_error;
-  if (error != 0) {
-    DiscardStaged(staged);
-    return error;
-  }
+  if (error != 0) DiscardStaged(staged);
+  return error;
+}
+
+int WriteFileWhole(const std::string& path, const std::function<int(std::FILE*)>& write, FileSync sync) {
+  StagedFile staged;
+  if (const int error = StageFile(path, false, staged); error != 0) return error;
+  staged.Sync = sync == FileSync::Now;
+  if (const int error = FillStaged(staged, write); error != 0) return error;
   return CommitStaged(staged);
 }
 

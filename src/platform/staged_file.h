@@ -44,12 +44,23 @@ enum class FileSync { Now, Later };
 int StageFile(const std::string& path, bool keep_content, StagedFile& staged);
 // Writes out, syncs and closes the temporary file; the errno of a failure.
 int CloseStaged(StagedFile& staged);
+// Writes the content through write (which returns the errno of a failure)
+// and closes the temporary file; the errno of a failure, after which the
+// temporary file is removed (also when write throws).
+int FillStaged(StagedFile& staged, const std::function<int(std::FILE*)>& write);
 // Moves the closed temporary file to its final place; with aside not empty
 // the file there is first renamed to aside. The errno of a failure (the
 // temporary file is then removed).
 int CommitStaged(StagedFile& staged, const std::string& aside = "");
 // Closes (if open) and removes the temporary file.
 void DiscardStaged(StagedFile& staged);
+
+// A directory made to hold staged files: should the program be ended by
+// SIGINT, SIGTERM or SIGHUP, it is removed with the temporary files (when
+// nothing else is left in it by then). Returns the slot to give to
+// ForgetOnSignal once the directory is to stay; -1 when it cannot be kept.
+int RemoveDirectoryOnSignal(const std::string& dir);
+void ForgetOnSignal(int slot);
 
 // The one-call form: text becomes the whole content of path. The errno of a
 // failure (EISDIR when path is a directory), 0 on success; on failure what

@@ -164,12 +164,21 @@ std::string WinPathResolver::Resolve(std::string_view win_path, std::string_view
   return current;
 }
 
-std::string WindowsPathOf(std::string_view native, const WinePrefix& prefix) {
+namespace {
+
+// The path with its links and "." and ".." steps resolved as far as it exists.
+std::string CanonicalOf(std::string_view native) {
   std::string path(native);
-  if (path.empty() || path.front() != '/') return path;
   std::error_code ec;
   const std::string canonical = fs::weakly_canonical(fs::path(path), ec).string();
   if (!ec && !canonical.empty()) path = canonical;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The deepest drive of the prefix that holds the canonical path; null when
+// none does.
+const DriveMapping* DriveHolding(const std::string& path, const WinePrefix& prefix) {
   const DriveMapping* best = nullptr;
   for (const DriveMapping& drive : prefix.Drives()) {
     const std::string& root = drive.Root;
@@ -177,6 +186,26 @@ std::string WindowsPathOf(std::string_view native, const WinePrefix& prefix) {
                        (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
     if (holds && (!best || root.size() > best->Root.size())) best = &drive;
   }
+  return best;
+}
+
+}  // namespace
+
+std::string PathFromDir(std::string_view native, std::string_view dir, const WinePrefix& prefix) {
+  const std::string path = CanonicalOf(native), from = CanonicalOf(dir);
+  const DriveMapping* drive = DriveHolding(path, prefix);
+  if (drive && drive != DriveHolding(from, prefix)) return WindowsPathOf(path, prefix);
+  std::string relative = fs::path(path).lexically_relative(fs::path(from)).string();
+  if (relative.empty()) relative = ".";
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+  return relative;
+}
+
+std::string WindowsPathOf(std::string_view native, const WinePrefix& prefix) {
+  std::string path(native);
+  if (path.empty() || path.front() != '/') return path;
+  path = CanonicalOf(path);
+  const DriveMapping* best = DriveHolding(path, prefix);
   if (!best) return std::string(native);
   std::string rest = best->Root == "/" ? path.substr(1) : path.substr(std::min(path.size(), best->Root.size() + 1));
   std::replace(rest.begin(), rest.end(), '/', '\\');

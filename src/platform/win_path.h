@@ -71,6 +71,15 @@ std::string ResolveWinPath(std::string_view win_path, std::string_view base_dir,
 // comes back as it is.
 std::string WindowsPathOf(std::string_view native, const WinePrefix& prefix);
 
+// A native path as a file in the native directory dir names it, the way VB
+// writes paths into a project file: relative with "\" separators
+// ("..\Lib\x.tlb", "Res\x.RES", "." for dir itself) when the drive of the
+// prefix that holds dir also holds the path (the deepest one of each), and
+// wherever it lies when no drive holds it (a Linux machine has one root);
+// by its Windows drive ("D:\Lib\x.tlb") when another drive holds it. Never
+// a native path.
+std::string PathFromDir(std::string_view native, std::string_view dir, const WinePrefix& prefix);
+
 // The Windows-1252 bytes of a UTF-8 text; false when the text is not UTF-8 or
 // holds a character the code page lacks.
 bool Utf8ToWindows1252(std::string_view utf8, std::string* ansi);

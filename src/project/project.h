@@ -109,6 +109,7 @@ constexpr int kKeyTitle = 30;
 constexpr int kKeyVersionComments = 31;
 constexpr int kKeyType = 38;
 constexpr int kKeyStartup = 39;
+constexpr int kKeyRelatedDoc = 40;
 constexpr int kKeyMultiThreaded = 59;
 constexpr int kKeyLast = 62;
 constexpr int kKeyOtherSpecs = 63;

@@ -271,6 +271,8 @@ bool ProjectReader::Fail(Failure failure, const std::string& path) {
       host_.Notice(text);
     } else if (show_) {
       host_.AddProjectListLine(text);
+      // An unattended run's failures are on standard error too.
+      if (app_.Unattended) host_.Notice(text);
     } else {
       host_.MessageBox(text, MsgIcon::Critical, MsgButtons::OK, "Whoops!");
     }
@@ -285,6 +287,7 @@ bool ProjectReader::Fail(Failure failure, const std::string& path) {
   if (o.ErrorBeep) host_.Beep();
   if (show_) {
     host_.AddProjectListLine(text);
+    if (app_.Unattended) host_.Notice(text);
   } else {
     std::string box = text;
     if (failure == Failure::Vb1Project) box += CrLf + "You need Trimlex 1.1 to process it.";

@@ -59,9 +59,9 @@
 // Failures ("<path> doesn't exist: Can't continue!", "<path> is a VB 1.0
 // Project.", "Project file <path> doesn't exist!", a code file too large,
 // below) are reported as lines of
-// the project list with showProgress, in message boxes titled "Whoops!"
-// otherwise, and with NoStop in the error log and as a notice (standard
-// error for the console).
+// the project list with showProgress (and, in an unattended run, as a
+// notice too), in message boxes titled "Whoops!" otherwise, and with NoStop
+// in the error log and as a notice (standard error for the console).
 #pragma once
 
 #include <cstdio>

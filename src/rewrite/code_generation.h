@@ -6,14 +6,19 @@
 //
 // One CodeGeneration lives for one code step of a run: the first CreateNP
 // fills it, RewriteCode reads it, a second CreateNP (the re-write call)
-// reuses its removal answers, and the clean-up after an abort deletes what
-// it lists as written.
+// reuses its removal answers. Every file of the copy is staged (written
+// under a temporary name beside its place) and the pipeline puts them all in
+// place together, the new project file last, once the copy is complete; a
+// copy that fails or is aborted is discarded and nothing at the final places
+// changes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/staged_copy.h"
 
 namespace tlx {
 
@@ -47,10 +52,12 @@ struct CodeGeneration {
   // by, by line of the source project file; "" for every other line.
   std::vector<std::string> DesignerTexts;
 
-  // Every file this code generation wrote (the new project file, the code
-  // files, the companions), in the order written; the clean-up after an
-  // abort deletes them.
+  // Every file of the copy (the companions and designer files, the new
+  // project file, the code files), in the order staged.
   std::vector<std::string> Written;
+  // The files of the copy under their temporary names, and the directories
+  // made for them.
+  StagedCopy Copy;
 };
 
 // The handling of an unreferenced item (UnrefActionNames).

@@ -50,6 +50,7 @@
 #include "project/project_reader.h"
 #include "rewrite/source_places.h"
 #include "text/collate.h"
+#include "text/number_format.h"
 #include "text/text_helpers.h"
 #include "text/text_pieces.h"
 
@@ -121,7 +122,10 @@ class NewProjectWriter {
   void GiveRoles();
   void DecideKeeping();
   bool Keep(int line, bool wanted, const char* kind_word, const std::string& name);
-  bool PlanDirectories();
+  bool PlanDirectories(const std::string& new_dir);
+  std::vector<std::string> FilesOfTheCopy() const;
+  bool AwayFromTheBatch();
+  bool ConfirmOverwrite();
   bool PlanOutputs();
   bool PlaceInSubdirectory(const std::string& source, Output& out);
   bool RenameCollisions();
@@ -136,16 +140,26 @@ class NewProjectWriter {
   void InsertSuppliedSettings(std::string& out);
   void InsertModules(std::string& out);
   std::string EntryLine(const ProjectFile& entry, const NewFileEntry& output) const;
-  std::string ObjectLine(const LibraryRef& ref, const std::string& line) const;
-  std::string ReferenceLine(const LibraryRef& ref, const std::string& line) const;
+  std::string ObjectLine(const LibraryRef& ref, const std::string& line);
+  std::string ReferenceLine(const LibraryRef& ref, const std::string& line);
   bool ForCopySet(int set) const { return gen_.TargetVersion == 6 || set == gen_.SettingsSet; }
   std::string NewExeDir() const { return StripBackslash(ParentPath(gen_.NewExePath, 0)); }
-  // The new executable's directory as the project file names it: by its
-  // Windows drive, short for the 16-bit versions.
+  // The new executable's directory as the project file names it: relative
+  // to the new project's directory, or by its Windows drive; short for the
+  // 16-bit versions.
   std::string ExeDirText() const {
-    const std::string dir = WindowsPathOf(NewExeDir(), prefix_);
+    const std::string dir = PathFromDir(NewExeDir(), gen_.NewProjectDir, prefix_);
     return gen_.TargetVersion <= 4 ? ShortPath(dir) : dir;
   }
+  std::string Rebased(const std::string& written);
+  // A custom control's line ("VBX=..\Lib\Grid.vbx", or the name alone in
+  // a VB3 list) with its path rebased.
+  std::string RebasedEntryLine(const std::string& line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return Rebased(line);
+    return line.substr(0, equals + 1) + Rebased(line.substr(equals + 1));
+  }
+  std::string RebasedLibraryLine(const std::string& line);
   std::string CompanionOf(int entry);
 
   App& app_;
@@ -342,8 +356,8 @@ void NewProjectWriter::DecideKeeping() {
 
 // The new project directory and file; refused when the directory holds a
 // file of the project or the file lies outside it.
-bool NewProjectWriter::PlanDirectories() {
-  std::string dir = ResolveProjectDir(p_.Spec.Dir, o_.Dirs[DirNewProject]);
+bool NewProjectWriter::PlanDirectories(const std::string& new_dir) {
+  std::string dir = ResolveProjectDir(p_.Spec.Dir, new_dir);
   if (dir.empty()) return Refuse("Please specify a directory for the new project.");
   std::error_code ec;
   dir = AddBackslash(NormalPath(fs::absolute(dir, ec).string()));
@@ -426,6 +440,8 @@ bool NewProjectWriter::PlaceInSubdirectory(const std::string& source, Output& ou
                       ": the new project is not written there.");
     } else if (::mkdir(target.c_str(), 0777) != 0) {
       return true;
+    } else {
+      gen_.Copy.MadeDirectory(target);
     }
   }
   out.Dir = target;
@@ -514,6 +530,85 @@ bool NewProjectWriter::RenameCollisions() {
   return true;
 }
 
+// The final paths of every file the copy writes: the new project file, the
+// code and designer files and their companions.
+std::vector<std::string> NewProjectWriter::FilesOfTheCopy() const {
+  std::vector<std::string> files{gen_.NewProjectPath};
+  for (const Placed& file : placed_) {
+    files.push_back(file.Out.Path());
+    if (!file.Companion.empty()) files.push_back(file.Out.Dir + FileNamePart(file.Companion));
+  }
+  return files;
+}
+
+// In a batch, a copy that would replace a file an earlier project of the
+// batch wrote goes to a subdirectory named after its project file instead,
+// and the batch says so.
+bool NewProjectWriter::AwayFromTheBatch() {
+  if (app_.BatchOutputs.empty()) return true;
+  auto clash = [&] {
+    for (const std::string& path : FilesOfTheCopy())
+      if (app_.BatchOutputs.count(NormalPath(path))) return path;
+    return std::string();
+  };
+  const std::string first = clash();
+  if (first.empty()) return true;
+  const std::string sub = gen_.NewProjectDir + p_.Spec.BaseName + "/";
+  struct stat st;
+  if (::lstat(StripBackslash(sub).c_str(), &st) != 0) {
+    if (::mkdir(StripBackslash(sub).c_str(), 0777) != 0)
+      return Refuse(first + " was written by an earlier project of this batch, and " + StripBackslash(sub) +
+                    " could not be made: " + std::strerror(errno) + ". The new project was not written.");
+    gen_.Copy.MadeDirectory(StripBackslash(sub));
+  } else if (!S_ISDIR(st.st_mode)) {
+    return Refuse(first + " was written by an earlier project of this batch, and " + StripBackslash(sub) +
+                  " is no directory. The new project was not written.");
+  }
+  gen_.NewProjectPath = sub + p_.Spec.FileName;
+  if (!PlanDirectories(sub) || !PlanOutputs()) return false;
+  if (const std::string again = clash(); !again.empty())
+    return Refuse(first + " and " + again + " were written by earlier projects of this batch. The new project was not written.");
+  host_.AddProjectListLine(first + " was written by an earlier project of this batch: the new project goes to " +
+                           StripBackslash(sub) + " instead.");
+  return true;
+}
+
+// The files of an earlier copy (or any others) that the copy would replace:
+// asked about once, for all of them. Overwriting is allowed without asking
+// with NoStop or without CodeOverWritePrompt; an unattended run is answered
+// No and says how to allow it.
+bool NewProjectWriter::ConfirmOverwrite() {
+  std::vector<std::string> existing;
+  for (const std::string& path : FilesOfTheCopy()) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) existing.push_back(path);
+  }
+  if (existing.empty() || o_.NoStop || !o_.CodeOverWritePrompt) return true;
+  const std::string& dir = gen_.NewProjectDir;
+  std::string text;
+  if (existing.size() == 1) {
+    text = FileNamePart(existing[0]) + " already exists in " + ParentPath(existing[0], 0) + "." + CrLf2 +
+           "Do want to overwrite it (along with other project files)?";
+  } else {
+    constexpr std::size_t kShown = 20;
+    text = FormatThousands(static_cast<std::int64_t>(existing.size())) + " files of the new project already exist in " +
+           StripBackslash(dir) + ":" + CrLf;
+    for (std::size_t i = 0; i < existing.size() && i < kShown; ++i) text += "    " + existing[i].substr(dir.size()) + CrLf;
+    if (existing.size() > kShown)
+      text += "    and " + FormatThousands(static_cast<std::int64_t>(existing.size() - kShown)) + " more" + CrLf;
+    text += CrLf + "Do want to overwrite them?";
+  }
+  if (o_.ErrorBeep) host_.Beep();
+  if (host_.MessageBox(text, MsgIcon::Question, MsgButtons::YesNo, "Please Confirm") == MsgResult::Yes) return true;
+  // An unattended run answers No by itself: say how to let it overwrite.
+  if (app_.Unattended)
+    host_.Notice("The new project was not written over " +
+                 (existing.size() == 1 ? existing[0] : "the " + FormatThousands(static_cast<std::int64_t>(existing.size())) +
+                                                          " files in " + StripBackslash(dir)) +
+                 ": run with --no-stop, or set CodeOverWritePrompt=No in the options file, to overwrite them.");
+  return false;
+}
+
 // The paths and module names of the modules the code generation adds: a
 // name that a file of the project already has gets a digit 1 to 9 in place
 // of its last character.
@@ -543,13 +638,13 @@ void NewProjectWriter::PlanGeneratedModules() {
   gen_.SpecialPaths[spExtractedStrings] = AddBackslash(temp) + p_.Spec.BaseName + ".TXS";
 }
 
-// Writes path whole, never through a link; false, having said which path
-// and why, when it could not be written.
+// Stages path for the copy, never through a link; false, having said which
+// path and why, when it could not be written.
 bool NewProjectWriter::WriteStaged(const std::string& path, const std::function<int(std::FILE*)>& write) {
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     return Refuse(path + " is a symbolic link, which the copy does not follow: it was not written.");
-  if (const int error = WriteFileWhole(path, write); error != 0)
+  if (const int error = gen_.Copy.Stage(path, write); error != 0)
     return Refuse(path + " could not be written: " + std::strerror(error) + ".");
   gen_.Written.push_back(path);
   return true;
@@ -593,9 +688,46 @@ std::string NewProjectWriter::EntryLine(const ProjectFile& entry, const NewFileE
   return line + output.ProjectText;
 }
 
+// A path the source project file names relative to its own directory, as
+// the new project file names the same file: from the new project's
+// directory when it names a file or directory that exists. Absolute paths
+// (a drive letter, a leading "\\", a server share) and the names of nothing
+// are written as they stand: no path of this machine the project did not
+// name goes into the copy.
+std::string NewProjectWriter::Rebased(const std::string& written) {
+  const std::string_view text = TrimBlanks(written);
+  if (text.empty() || text.front() == '\\' || text.front() == '/' || (text.size() >= 2 && text[1] == ':'))
+    return written;
+  const std::string native = resolver_.Resolve(text, p_.Spec.Dir);
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) return written;
+  return PathFromDir(native, gen_.NewProjectDir, prefix_);
+}
+
+// An Object or Reference line as written, with the path it names rebased:
+// "*\A" and a project file, or "*\G", the library's GUID, version and
+// locale, and its file as the fourth "#" field.
+std::string NewProjectWriter::RebasedLibraryLine(const std::string& line) {
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) return line;
+  const std::string key = line.substr(0, equals + 1);
+  const std::string value = line.substr(equals + 1);
+  if (StartsWithNoCase(value, "*\\A")) return key + value.substr(0, 3) + Rebased(value.substr(3));
+  if (!StartsWithNoCase(value, "*\\G")) return line;
+  size_t start = 0;
+  for (int field = 0; field < 3 && start != std::string::npos; ++field) {
+    start = value.find('#', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return line;
+  const size_t end = value.find('#', start);
+  if (end == std::string::npos) return line;
+  return key + value.substr(0, start) + Rebased(value.substr(start, end - start)) + value.substr(end);
+}
+
 // An Object line, rebuilt from the library's registration with FixBadRefs.
-std::string NewProjectWriter::ObjectLine(const LibraryRef& ref, const std::string& line) const {
-  if (!o_.FixBadRefs || ref.LibId.empty() || ref.LibVersion.empty()) return line;
+std::string NewProjectWriter::ObjectLine(const LibraryRef& ref, const std::string& line) {
+  if (!o_.FixBadRefs || ref.LibId.empty() || ref.LibVersion.empty()) return RebasedLibraryLine(line);
   std::string file(WinFileName(gen_.SettingsSet == 2 ? ref.Server32 : ref.Server16));
   if (file.empty()) file = WinFileName(gen_.SettingsSet == 2 ? ref.Server16 : ref.Server32);
   if (file.empty()) {
@@ -607,8 +739,8 @@ std::string NewProjectWriter::ObjectLine(const LibraryRef& ref, const std::strin
 }
 
 // A Reference line, rebuilt from the library's registration with FixBadRefs.
-std::string NewProjectWriter::ReferenceLine(const LibraryRef& ref, const std::string& line) const {
-  if (!o_.FixBadRefs || ref.LibId.empty() || ref.LibVersion.empty()) return line;
+std::string NewProjectWriter::ReferenceLine(const LibraryRef& ref, const std::string& line) {
+  if (!o_.FixBadRefs || ref.LibId.empty() || ref.LibVersion.empty()) return RebasedLibraryLine(line);
   std::string path = gen_.SettingsSet == 2 ? ref.TypeLib32 : ref.TypeLib16;
   if (path.empty()) path = gen_.SettingsSet == 2 ? ref.TypeLib16 : ref.TypeLib32;
   if (path.empty()) {
@@ -621,7 +753,7 @@ std::string NewProjectWriter::ReferenceLine(const LibraryRef& ref, const std::st
       start = hash + 1;
     }
     if (fields.size() < 5) return line;
-    path = fields[3];
+    path = Rebased(std::string(fields[3]));
   }
   return "Reference=*\\G" + ref.LibId + "#" + ref.LibVersion + "#" + ref.Lcid + "#" + path + "#" + ref.Description;
 }
@@ -680,13 +812,11 @@ void NewProjectWriter::WriteSetting(std::string& out, size_t n, const std::strin
     value = stored = Quoted(FileNamePart(gen_.NewExePath));
   } else if (key == kKeyPath && ForCopySet(set)) {
     value = stored = Quoted(ExeDirText());
-  } else if (key == kKeyResFile || key == kKeyCompatibleExe) {
-    // A relative file is named from the source project's directory, so the
+  } else if (key == kKeyResFile || key == kKeyCompatibleExe || key == kKeyHelpFile || key == kKeyRelatedDoc) {
+    // A relative file is named from the new project's directory, so the
     // copy finds the same file.
     const std::string file = Unquote(value);
-    const bool absolute = file.find(":\\") != std::string::npos || file.starts_with('\\') || file.starts_with('/');
-    if (!file.empty() && !absolute)
-      value = stored = Quoted(WindowsPathOf(resolver_.Resolve(file, p_.Spec.Dir), prefix_));
+    if (const std::string rebased = Rebased(file); rebased != file) value = stored = Quoted(rebased);
   } else if (key == kKeyVersionComments) {
     comments_written_ = true;
     const std::string stamp = StampText();
@@ -722,7 +852,7 @@ std::string NewProjectWriter::ComposeProjectFile() {
         const ProjectFile& entry = p_.Entries[role.Index];
         if (!kept_[n]) break;
         const bool code = entry.Kind >= KindForm && entry.Kind <= KindModule;
-        out += (code ? EntryLine(entry, gen_.NewFileList[role.Index]) : line) + CrLf;
+        out += (code ? EntryLine(entry, gen_.NewFileList[role.Index]) : RebasedEntryLine(line)) + CrLf;
         break;
       }
       case Role::Object:
@@ -761,7 +891,8 @@ bool NewProjectWriter::Run() {
   }
   DecideKeeping();
   if (!rewrite_) {
-    if (!PlanDirectories() || !PlanOutputs()) return false;
+    if (!PlanDirectories(o_.Dirs[DirNewProject]) || !PlanOutputs() || !AwayFromTheBatch() || !ConfirmOverwrite())
+      return false;
     PlanGeneratedModules();
     if (!CopyUnchangedFiles()) return false;
   }

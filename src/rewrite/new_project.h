@@ -12,7 +12,16 @@
 //
 // Nothing is written outside the new project directory or into a directory
 // that holds a source file of the project, and no link found there is
-// followed. The new project file is written whole or not at all.
+// followed. Files already at the places of the copy (an earlier copy,
+// another project's files, a report) are replaced only when the person
+// agrees, asked once for all of them, or without asking with NoStop or
+// without CodeOverWritePrompt; an unattended run refuses and says how to
+// allow it. In a batch, a copy that would replace a file another project of
+// the batch wrote (App::BatchOutputs) goes to a subdirectory named after its
+// project file instead, and a line of the project list says so.
+//
+// Every file is staged (gen.Copy): the pipeline puts the whole copy in
+// place once the rewrite has written the code files too.
 //
 // The re-write call (rewrite true) writes only the project file again,
 // with the removal answers of the first call, after the rewrite switched
@@ -32,8 +41,8 @@
 //   - DesignerTexts: the project-file text of each designer file a
 //     "Designer" line names; such files are copied unchanged, with their
 //     ".dsx" companions, as the rewrite does not read them.
-//   - Written: the designer files, the companion files and the new project
-//     file.
+//   - Written and Copy: the designer files, the companion files and the
+//     new project file, staged.
 //
 // Two code files that would be one output file (one name in two source
 // directories, compared without case) keep the first in project-file order
@@ -43,8 +52,15 @@
 // cannot be renamed (its designer names the companion by the file's own
 // name): the copy is then refused with both files named.
 //
-// Paths written into the project file for the new executable's directory
-// (Path) and for a relative ResFile or CompatibleEXE are native paths.
+// Paths in the new project file are written as VB writes them, never as
+// native paths: the new executable's directory (Path) relative to the new
+// project's directory, or by its Windows drive when another drive of the
+// Wine prefix holds it (platform/win_path.h, PathFromDir). A relative path
+// of the source project file that names something (ResFile, CompatibleEXE,
+// HelpFile, RelatedDoc, the file of a "*\A" or "*\G" Object or Reference
+// line, a custom control) is rebased so that it names the same thing from
+// the new project's directory; absolute paths, and relative ones that name
+// nothing, stay as written.
 #pragma once
 
 #include "app/app_state.h"

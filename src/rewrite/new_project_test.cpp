@@ -40,6 +40,9 @@ class NewProjectTest : public test::WholeAnalysisFixture {
     test::WholeAnalysisFixture::SetUp();
     app.options.NoStop = 0;
     app.options.ErrorBeep = 0;
+    // The tests write into one directory again and again; whether that may
+    // overwrite is a test of its own.
+    app.options.CodeOverWritePrompt = 0;
     UseOutput(dir / "out/");
   }
 
@@ -58,7 +61,12 @@ class NewProjectTest : public test::WholeAnalysisFixture {
     gen.SettingsSet = set;
   }
 
-  std::string Written() { return test::ReadFile(gen.NewProjectPath); }
+  // The new project file, once the files staged so far are in place (the
+  // pipeline puts them there when the whole copy is written).
+  std::string Written() {
+    EXPECT_EQ(gen.Copy.Commit(gen.NewProjectPath), 0);
+    return test::ReadFile(gen.NewProjectPath);
+  }
 
   void ExpectGolden(const std::string& golden_name) {
     std::string text = Replaced(Written(), test::SourcePath("tests/fixtures/newproject"), "$FIXTURES");
@@ -330,26 +338,84 @@ TEST_F(NewProjectTest, LineEndsAndInsertedSettings) {
                    {"M.bas", ModuleText("M")}});
   Prepare(path);
   ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
-  EXPECT_EQ(Written(), "Type=Exe\r\nModule=M; M.bas\r\n\r\nExeName32=\"P.exe\"\r\nPath32=\"" + dir / "exe" +
-                           "\"\r\nName=\"P\"\r\nVersionComments=\" Trimlex Pro Version\"\r\n");
+  EXPECT_EQ(Written(), "Type=Exe\r\nModule=M; M.bas\r\n\r\nExeName32=\"P.exe\"\r\nPath32=\"..\\exe\"\r\nName=\"P\"\r\n"
+                       "VersionComments=\" Trimlex Pro Version\"\r\n");
 }
 
-// With a Wine prefix, the project file names the new executable's directory
-// the way VB sees it: by the drive that holds it.
-TEST_F(NewProjectTest, ExecutableDirectoryByItsWindowsDrive) {
+// The project file names the new executable's directory as VB does:
+// relative to the copy's directory on the same drive of the Wine prefix, by
+// its drive letter on another one, and never by a native path.
+TEST_F(NewProjectTest, ExecutableDirectoryRelativeOrByItsWindowsDrive) {
   const std::string prefix = dir / "wine";
   fs::create_directories(prefix + "/drive_c/windows");
   fs::create_directories(prefix + "/dosdevices");
   fs::create_symlink("/", prefix + "/dosdevices/z:");
+  fs::create_directories(dir / "ddrive/bin");
+  fs::create_symlink(dir / "ddrive", prefix + "/dosdevices/d:");
   app.machine.WindowsDir = prefix + "/drive_c/windows";
   const std::string path = MakeProject({{"P.vbp", "Type=Exe\r\nModule=M; M.bas\r\nExeName32=\"Old.exe\"\r\n"
                                                   "Path32=\"C:\\Old\"\r\n"},
                                         {"M.bas", ModuleText("M")}});
   Prepare(path);
+  struct Case {
+    std::string exe;
+    const char* line;
+  };
+  const Case cases[] = {{dir / "exe/P.exe", "Path32=\"..\\exe\""},
+                        {dir / "ddrive/bin/P.exe", "Path32=\"D:\\bin\""},
+                        {out + "P.exe", "Path32=\".\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    gen = CodeGeneration{};
+    gen.NewProjectPath = out + "P.vbp";
+    gen.NewExePath = c.exe;
+    ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+    EXPECT_TRUE(test::HasLine(Written(), c.line)) << Written();
+  }
+}
+
+// Every path the project file holds names the same file from the copy's
+// directory: a relative one that names something is rebased; absolute ones,
+// and the names of nothing, stay as written; no native path is written.
+TEST_F(NewProjectTest, PathsAreRebasedToTheCopy) {
+  const std::string vbp =
+      "Type=Exe\r\n"
+      "Reference=*\\A..\\CorLib\\CorLib.vbp\r\n"
+      "Reference=*\\G{00020430-0000-0000-C000-0000000000A1}#2.0#0#..\\TypeLibrary\\CorType.tlb#Cor Types\r\n"
+      "Reference=*\\G{00020430-0000-0000-C000-0000000000A2}#2.0#0#..\\..\\WINDOWS\\SYSTEM\\NONE.TLB#Gone\r\n"
+      "Object=*\\A..\\Controls\\Ctl.vbp\r\n"
+      "Object={00020430-0000-0000-C000-0000000000A3}#1.0#0; GRID32.OCX\r\n"
+      "Module=M; M.bas\r\n"
+      "ResFile32=\"Resources\\App.RES\"\r\n"
+      "HelpFile=\"..\\Help\\P.hlp\"\r\n"
+      "RelatedDoc=\"C:\\Docs\\P.htm\"\r\n"
+      "CompatibleEXE32=\"bin\\Gone.exe\"\r\n"
+      "ExeName32=\"P.exe\"\r\nPath32=\"..\\bin\"\r\nName=\"P\"\r\n";
+  const std::string path = MakeProject({{"proj/P.vbp", vbp},
+                                        {"proj/M.bas", ModuleText("M")},
+                                        {"CorLib/CorLib.vbp", "Type=OleDll\r\n"},
+                                        {"typelibrary/CORTYPE.TLB", "tlb"},
+                                        {"Controls/Ctl.vbp", "Type=Control\r\n"},
+                                        {"proj/resources/App.res", "res"},
+                                        {"help/P.hlp", "hlp"}});
+  app.options.FixBadRefs = 0;
+  Prepare(path);
   ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
-  std::string windows = "Z:" + (dir / "exe");
-  std::replace(windows.begin(), windows.end(), '/', '\\');
-  EXPECT_TRUE(test::HasLine(Written(), "Path32=\"" + windows + "\"")) << Written();
+  const std::string text = Written();
+  for (const char* line : {
+           "Reference=*\\A..\\src\\CorLib\\CorLib.vbp",
+           "Reference=*\\G{00020430-0000-0000-C000-0000000000A1}#2.0#0#..\\src\\typelibrary\\CORTYPE.TLB#Cor Types",
+           "Reference=*\\G{00020430-0000-0000-C000-0000000000A2}#2.0#0#..\\..\\WINDOWS\\SYSTEM\\NONE.TLB#Gone",
+           "Object=*\\A..\\src\\Controls\\Ctl.vbp",
+           "Object={00020430-0000-0000-C000-0000000000A3}#1.0#0; GRID32.OCX",
+           "ResFile32=\"..\\src\\proj\\resources\\App.res\"",
+           "HelpFile=\"..\\src\\help\\P.hlp\"",
+           "RelatedDoc=\"C:\\Docs\\P.htm\"",
+           "CompatibleEXE32=\"bin\\Gone.exe\"",
+           "Path32=\"..\\exe\"",
+       })
+    EXPECT_TRUE(test::HasLine(text, line)) << line << "\n" << text;
+  EXPECT_EQ(text.find('/'), std::string::npos) << text;
 }
 
 // A designer file (a data report) named on a "Designer" line is copied as
@@ -373,6 +439,8 @@ TEST_F(NewProjectTest, DesignerFilesAreCopied) {
     gen.Written.clear();
     ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
     const std::string copy = out + c.copy;
+    EXPECT_FALSE(fs::exists(copy));  // staged, not yet in place
+    EXPECT_TRUE(test::HasLine(Written(), c.line));
     EXPECT_EQ(test::ReadFile(copy), test::ReadFile(dir / "src/reports/rptSales.Dsr"));
     EXPECT_EQ(test::ReadFile(ParentPath(copy, 0) + "RPTSALES.DSX"), std::string("\0\1dsx", 5));
     EXPECT_EQ(gen.Written, (std::vector<std::string>{copy, ParentPath(copy, 0) + "RPTSALES.DSX", gen.NewProjectPath}));
@@ -515,6 +583,109 @@ TEST_F(NewProjectTest, RefusesPlacesOfTheSources) {
   EXPECT_EQ(test::ReadFile(dir / "victim"), "keep");
   EXPECT_FALSE(fs::exists(dir / "elsewhere"));
   EXPECT_EQ(test::ReadFile(src + "/proj/P.vbp"), vbp);
+}
+
+// Files the copy would replace, whoever wrote them: asked about once, for
+// all of them. No leaves everything as it was (an unattended run says how
+// to allow it); NoStop and CodeOverWritePrompt=No overwrite without asking.
+TEST_F(NewProjectTest, ExistingFilesAreReplacedOnlyWhenAllowed) {
+  const std::string form = "VERSION 5.00\r\nBegin VB.Form frmMain\r\n   Icon = \"frmMain.frx\":0000\r\nEnd\r\n"
+                           "Attribute VB_Name = \"frmMain\"\r\n";
+  const std::string path = MakeProject({{"P.vbp", "Type=Exe\r\nForm=frmMain.frm\r\nModule=M; M.bas\r\nName=\"P\"\r\n"},
+                                        {"frmMain.frm", form},
+                                        {"frmMain.frx", "own frx"},
+                                        {"M.bas", ModuleText("M")}});
+  Prepare(path);
+  app.options.CodeOverWritePrompt = 1;
+  test::WriteFile(out + "frmMain.frx", "another project's frx");
+  test::WriteFile(out + "M.bas", "another project's module");
+  const std::string question = "2 files of the new project already exist in " + StripBackslash(out) +
+                               ":\r\n    frmMain.frx\r\n    M.bas\r\n\r\nDo want to overwrite them?";
+  struct Case {
+    int no_stop, prompt;
+    bool unattended;
+    std::optional<MsgResult> answer;  // nullopt: nothing is asked
+    bool written;
+  };
+  const Case cases[] = {
+      {0, 1, false, MsgResult::No, false}, {0, 1, true, MsgResult::No, false}, {0, 1, false, MsgResult::Yes, true},
+      {1, 1, true, std::nullopt, true},    {0, 0, false, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.no_stop << c.prompt << c.unattended);
+    gen = CodeGeneration{};
+    gen.NewProjectPath = out + "P.vbp";
+    gen.NewExePath = dir / "exe/P.exe";
+    fs::remove(out + "P.vbp");
+    test::WriteFile(out + "frmMain.frx", "another project's frx");
+    host.messages.clear();
+    host.notices.clear();
+    app.options.NoStop = c.no_stop;
+    app.options.CodeOverWritePrompt = c.prompt;
+    app.Unattended = c.unattended;
+    if (c.answer) host.message_answers = {*c.answer};
+    EXPECT_EQ(CreateNP(app, host, project, tables, gen, false), c.written);
+    ASSERT_EQ(host.messages.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(host.messages[0].Text, question);
+      EXPECT_EQ(host.messages[0].Title, "Please Confirm");
+      EXPECT_EQ(host.messages[0].Buttons, MsgButtons::YesNo);
+    }
+    if (!c.written) {
+      EXPECT_FALSE(fs::exists(out + "P.vbp"));
+      EXPECT_EQ(test::ReadFile(out + "frmMain.frx"), "another project's frx");
+      EXPECT_EQ(host.notices.size(), c.unattended ? 1u : 0u);
+      if (c.unattended)
+        EXPECT_EQ(host.notices[0], "The new project was not written over the 2 files in " + StripBackslash(out) +
+                                       ": run with --no-stop, or set CodeOverWritePrompt=No in the options file, to "
+                                       "overwrite them.");
+    } else {
+      Written();
+      EXPECT_EQ(test::ReadFile(out + "frmMain.frx"), "own frx");
+    }
+  }
+  app.Unattended = false;
+
+  // One file alone is asked about as the new project file always was.
+  fs::remove(out + "frmMain.frx");
+  fs::remove(out + "M.bas");
+  gen = CodeGeneration{};
+  gen.NewProjectPath = out + "P.vbp";
+  gen.NewExePath = dir / "exe/P.exe";
+  app.options.NoStop = 0;
+  app.options.CodeOverWritePrompt = 1;
+  host.messages.clear();
+  host.message_answers = {MsgResult::No};
+  EXPECT_FALSE(CreateNP(app, host, project, tables, gen, false));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].Text,
+            "P.vbp already exists in " + out + ".\r\n\r\nDo want to overwrite it (along with other project files)?");
+}
+
+// In a batch, a copy that would replace a file another project of the batch
+// wrote goes to a subdirectory named after its project file, and says so.
+TEST_F(NewProjectTest, BatchProjectsNeverShareFiles) {
+  const std::string path = MakeProject({{"Other.vbp", "Type=Exe\r\nModule=M; M.bas\r\nName=\"Other\"\r\n"},
+                                        {"M.bas", ModuleText("M")}});
+  Prepare(path);
+  app.BatchOutputs.insert(out + "M.bas");
+  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+  EXPECT_EQ(gen.NewProjectDir, out + "Other/");
+  EXPECT_EQ(gen.NewProjectPath, out + "Other/Other.vbp");
+  EXPECT_EQ(gen.NewFileList[1].OutputPath, out + "Other/M.bas");
+  EXPECT_EQ(host.project_list.back(), out + "M.bas was written by an earlier project of this batch: the new project "
+                                            "goes to " + out + "Other instead.");
+  EXPECT_TRUE(test::HasLine(Written(), "Module=M; M.bas"));
+  EXPECT_FALSE(fs::exists(out + "Other.vbp"));
+
+  // A copy whose files no other project wrote stays where it was sent.
+  gen = CodeGeneration{};
+  gen.NewProjectPath = out + "Other.vbp";
+  gen.NewExePath = dir / "exe/P.exe";
+  app.BatchOutputs = {out + "Else.bas"};
+  ASSERT_TRUE(CreateNP(app, host, project, tables, gen, false));
+  EXPECT_EQ(gen.NewProjectDir, out);
+  app.BatchOutputs.clear();
 }
 
 // A write that fails leaves no file and says which path and why: with

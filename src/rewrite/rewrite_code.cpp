@@ -4,9 +4,9 @@
 // given its line table (line_table.h); the part before the code section is
 // copied line by line, and every line of the code section goes through
 // comment removal, the decision about the item it declares (decide_line.h)
-// and line spacing. The new text is built in memory and written whole or
-// not at all (platform/staged_file.h); the file system is synced once, when
-// every file is written. Every written line ends CR LF; the
+// and line spacing. The new text is built in memory and staged with the
+// rest of the copy (platform/staged_copy.h), which takes its place when the
+// whole copy is written. Every written line ends CR LF; the
 // bytes of a line that no decision changes are the bytes of the source.
 #include "rewrite/rewrite_code.h"
 
@@ -27,7 +27,6 @@
 #include "app/file_utils.h"
 #include "app/status.h"
 #include "extract/declaration_reader.h"
-#include "platform/staged_file.h"
 #include "rewrite/conditional_blocks.h"
 #include "rewrite/decide_line.h"
 #include "rewrite/line_table.h"
@@ -407,14 +406,14 @@ bool RewriteFile(App& app, Host& host, Project& project, const NameTables& table
     // Stored in binary form: the analysis could not read it, and neither
     // can the rewrite. It goes into the copy as it is.
     target.CopiedUnanalysed = true;
-    if (!Written(host, gen, out, WriteFileWhole(out, data, FileSync::Later))) return false;
+    if (!Written(host, gen, out, gen.Copy.Stage(out, data))) return false;
     host.AddProjectListLine(e.Spec.FileName + " is stored in binary form: copied unanalysed to " + out +
                             "; items used only by its code may show as unreferenced.");
     return true;
   }
   if (std::size_t ctrl_z = data.find('\x1a'); ctrl_z != std::string::npos) data.resize(ctrl_z);
   FileRewrite rewrite(app, host, project, tables, run, file, data, keep_public);
-  return Written(host, gen, out, WriteFileWhole(out, rewrite.Rewrite(), FileSync::Later));
+  return Written(host, gen, out, gen.Copy.Stage(out, rewrite.Rewrite()));
 }
 
 }  // namespace
@@ -447,9 +446,6 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
                             " stored in binary form could not be analysed, and their code may use them.");
   SourcePlaces sources;
   sources.AddProject(project);
-  // The files go to disk together once all are written: one sync instead of
-  // one per file, and a write error of any of them fails the copy.
-  FileSystemSync disk(gen.NewProjectDir.empty() ? "." : gen.NewProjectDir);
   const int files = std::min<int>(project.CodeFileCount, static_cast<int>(gen.NewFileList.size()) - 1);
   bool complete = true;
   for (int f = 1; f <= files && complete; ++f) {
@@ -470,13 +466,6 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
     SetComplete(app, host, FormatPercent(static_cast<double>(f) / std::max(project.CodeFileCount, 1)));
   }
   // Seam: the consolidated module is closed and reordered here.
-  if (complete && !gen.Written.empty()) {
-    if (const int error = disk.Sync(); error != 0) {
-      host.Notice("Could not write the copy in " + StripBackslash(gen.NewProjectDir) + ": " + std::strerror(error) +
-                  ".");
-      complete = false;
-    }
-  }
   // Interactively a question left unanswered is the person's Cancel.
   if (run.Unanswered > 0 && app.Unattended)
     host.Notice(FormatThousands(run.Unanswered) + (run.Unanswered == 1 ? " unreferenced item" : " unreferenced items") +

@@ -70,7 +70,11 @@ class RewriteTest : public test::WholeAnalysisFixture {
     return RewriteCode(app, host, project, tables, gen);
   }
 
-  std::string Out(const std::string& name) { return test::ReadFile(dir / ("out/" + name)); }
+  // A file of the copy, once the files staged so far are in place.
+  std::string Out(const std::string& name) {
+    EXPECT_EQ(gen.Copy.Commit(), 0);
+    return test::ReadFile(dir / ("out/" + name));
+  }
 };
 
 // With nothing to handle, the copy holds the bytes of the source: ANSI and

@@ -1,10 +1,13 @@
 // Batch runs (see batch.h).
 #include "run/batch.h"
 
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +24,7 @@
 #include "run/run_pipeline.h"
 #include "app/status.h"
 #include "platform/ini_profile.h"
+#include "platform/win_path.h"
 #include "reports/report_composer.h"
 #include "text/collate.h"
 #include "text/number_format.h"
@@ -41,10 +45,14 @@ std::string EntryText(std::string_view line) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A path of a list file: a relative one is taken from the list's directory.
+// A path of a list file: a relative one is taken from the list's directory,
+// and each component is matched without regard to case, as the paths in a
+// project file are.
 std::string FromBase(const std::string& base_dir, const std::string& path) {
   if (path.empty()) return path;
-  return std::filesystem::path(path.front() == '/' ? path : base_dir + path).lexically_normal().string();
+  WinPathResolver resolver;
+  const std::string native = path.front() == '/' ? resolver.Resolve(path, "/") : resolver.Resolve(path, base_dir);
+  return std::filesystem::path(native).lexically_normal().string();
 }
 
 std::tm LocalNow() {
@@ -70,29 +78,38 @@ std::string EntryShown(const std::string& entry) {
 
 // The directory a field names, with a trailing "/", or "" when it is not
 // usable (the person has been told).
-std::string DirectoryField(App& app, Host& host, const BatchList& list, const std::string& field) {
+std::string DirectoryField(App& app, Host& host, const BatchList& list, const std::string& field,
+                           const std::string& project) {
   if (FindNoCase(field, "$Project") != std::string::npos) return AddBackslash(field);
   const std::string dir = FromBase(list.BaseDir, field);
   if (ValidatePath(app, host, dir, false)) return AddBackslash(dir);
-  host.Notice(dir + " is no usable directory; the project's usual directory is used instead.");
+  host.Notice(dir + " is no usable directory: " + project + " was not run.");
   return "";
 }
 
 // The run of one entry, with the options the batch began with; true when it
-// was read and its run succeeded.
+// was read and its run succeeded. A directory field that cannot be used
+// fails the entry: its outputs never go elsewhere than the line says.
 bool RunEntry(App& app, Host& host, const BatchList& list, const std::string& entry, const Options& start) {
   const std::tm now = LocalNow();
   app.options = start;
   BatchLine(app, host, "Begin " + EntryShown(entry) + " @ " + MediumTime(now), 2);
   const std::vector<std::string> fields = ListLineFields(entry);
-  if (fields.size() >= 2) {
-    const std::string report = DirectoryField(app, host, list, fields[1]);
-    const std::string new_project = fields.size() >= 3 ? DirectoryField(app, host, list, fields[2]) : report;
-    if (!report.empty()) app.options.Dirs[DirReport] = report;
-    if (!new_project.empty()) app.options.Dirs[DirNewProject] = new_project;
-  }
   const std::string path = FromBase(list.BaseDir, fields.empty() ? std::string() : fields[0]);
-  const bool done = RunProjectFile(app, host, path, false);
+  bool usable = true;
+  if (fields.size() >= 2) {
+    const std::string report = DirectoryField(app, host, list, fields[1], path);
+    const std::string new_project =
+        fields.size() >= 3 ? (report.empty() ? "" : DirectoryField(app, host, list, fields[2], path)) : report;
+    usable = !report.empty() && !new_project.empty();
+    app.options.Dirs[DirReport] = report;
+    app.options.Dirs[DirNewProject] = new_project;
+  }
+  app.RunOutputs.clear();
+  const bool done = usable && RunProjectFile(app, host, path, false);
+  // What this project wrote, no later project of the batch writes over.
+  for (const std::string& output : app.RunOutputs) app.BatchOutputs.insert(output);
+  app.RunOutputs.clear();
   if (!done) BatchLine(app, host, "Failed: " + path, 2);
   BatchLine(app, host, "", 2);
   host.Pause(10);
@@ -192,8 +209,13 @@ void RunInProcesses(App& app, Host& host, const BatchList& list, const Options& 
       }
       std::fflush(stdout);
       std::fflush(stderr);
+      const pid_t parent = ::getpid();
       const pid_t pid = ::fork();
       if (pid == 0) {
+        // A parent ended by a signal takes its runs with it: each gets
+        // SIGTERM, which removes what it had not finished writing.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::raise(SIGTERM);
         // Nothing may leave this block but _exit: the parent's callers are
         // no business of the child.
         CapturedHost child_host(r.Err, r.Out);
@@ -268,7 +290,10 @@ bool ReadBatchList(App& app, Host& host, const std::string& list_file, BatchList
     return false;
   }
   if (const std::size_t eof = bytes.find('\x1A'); eof != std::string::npos) bytes.resize(eof);
-  std::size_t start = 0;
+  // A byte-order mark written by an editor is no part of the first line.
+  std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  struct stat list_stat;
+  const bool list_known = ::stat(list_file.c_str(), &list_stat) == 0;
   int number = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
@@ -278,6 +303,12 @@ bool ReadBatchList(App& app, Host& host, const std::string& list_file, BatchList
     start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     if (entry.empty()) continue;
     const std::string project = FromBase(list.BaseDir, ListLineFields(entry).front());
+    struct stat st;
+    if (list_known && ::stat(project.c_str(), &st) == 0 && st.st_dev == list_stat.st_dev &&
+        st.st_ino == list_stat.st_ino) {
+      host.Notice(list_file + ", line " + std::to_string(number) + " names the list file itself: the list is not run.");
+      return false;
+    }
     if (FileExists(project)) {
       list.Entries.push_back(entry);
       continue;
@@ -298,6 +329,7 @@ bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs) {
     return false;
   }
   app.Unattended = true;
+  app.BatchOutputs.clear();
   host.SetProjectList({});
   const std::tm began = LocalNow();
   BatchLine(app, host, "Begin batch " + list.Name + " @ " + MediumDate(began) + " " + MediumTime(began), 1);
@@ -345,6 +377,7 @@ bool RunBatchList(App& app, Host& host, const BatchList& list, int jobs) {
   BatchLine(app, host, summary + ".", 1);
 
   app.Unattended = false;
+  app.BatchOutputs.clear();
   app.options.NoStop = 0;
   app.AbortFlag = false;
   app.CurrentProjectFile.clear();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -109,6 +110,7 @@ void UnattendedReport(App& app, Host& host, const Project& project, const NameTa
     app.RunFailed = true;
     return;
   }
+  app.RunOutputs.push_back(NormalOutputPath(plan.ReportPath));
   ListLine(app, host, plan.ReportPath + " report file created.", 2);
 }
 
@@ -141,8 +143,10 @@ void UnattendedSequence(App& app, Host& host, Project& project, const NameTables
   auto export_to = [&](const char* pass, const std::string& path, bool& written, auto write) {
     if (path.empty()) return;
     Timed(app, host, pass, [&] {
-      if (NotASourceFile(app, host, project, path, "export") && write(app, host, project, tables, path))
+      if (NotASourceFile(app, host, project, path, "export") && write(app, host, project, tables, path)) {
         written = true;
+        app.RunOutputs.push_back(NormalOutputPath(path));
+      }
       else
         app.RunFailed = true;
     });
@@ -312,6 +316,7 @@ RunPlan PlanRun(App& app, const Project& project) {
 
 bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) {
   app.RunFailed = false;
+  app.RunOutputs.clear();
   app.ExportWritten = false;
   app.SarifWritten = false;
   if (project.CodeFileCount == 0) {
@@ -433,19 +438,8 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
     host.MessageBox(message, MsgIcon::Critical, MsgButtons::OK, "Whoops!");
     return false;
   }
-  if (FileExists(path) && !o.NoStop && o.CodeOverWritePrompt) {
-    Beep(app, host);
-    MsgResult answer = host.MessageBox(name + " already exists in " + dir + "." + CrLf2 +
-                                           "Do want to overwrite it (along with other project files)?",
-                                       MsgIcon::Question, MsgButtons::YesNo, "Please Confirm");
-    if (answer == MsgResult::No) {
-      // An unattended run answers No by itself: say how to let it overwrite.
-      if (app.Unattended)
-        host.Notice("The new project was not written over the one in " + StripBackslash(dir) +
-                    ": run with --no-stop, or set CodeOverWritePrompt=No in the options file, to overwrite it.");
-      return false;
-    }
-  }
+  // Whether existing files may be overwritten is asked once the new project
+  // writer knows every file of the copy.
   app.options.Dirs[DirNewProject] = AddBackslash(dir);
   return true;
 }
@@ -459,16 +453,16 @@ bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tabl
   gen.NewExePath = plan.NewExePath;
   gen.TargetVersion = plan.TargetVersion;
   gen.SettingsSet = plan.SettingsSet;
-  // A copy that stops half way is taken away again: what this step wrote
-  // is deleted, and the files of the project stay as they are.
+  // A copy that stops half way never takes the place of anything: the files
+  // staged for it are removed, and whatever was at their places, an earlier
+  // copy included, stays as it was.
   auto failed = [&] {
+    gen.Copy.Discard();
     if (gen.Written.empty()) return false;
-    std::error_code ec;
-    for (const std::string& path : gen.Written) fs::remove(path, ec);
     const std::int64_t written = static_cast<std::int64_t>(gen.Written.size());
     host.Notice("The new project in " + StripBackslash(gen.NewProjectDir) + " was not completed: the " +
                 FormatThousands(written) + (written == 1 ? " file written for it was" : " files written for it were") +
-                " deleted.");
+                " removed, and nothing there was changed.");
     gen.Written.clear();
     return false;
   };
@@ -490,6 +484,13 @@ bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tabl
   if ((o.StringMatching != string_matching || o.OneGlobal != one_global) &&
       !CreateNP(app, host, project, tables, gen, true))
     return failed();
+  // Every file is in; they take their places together, the project file last.
+  if (const int error = gen.Copy.Commit(gen.NewProjectPath); error != 0) {
+    host.Notice("Could not put the new project in place in " + StripBackslash(gen.NewProjectDir) + ": " +
+                std::strerror(error) + ".");
+    return failed();
+  }
+  for (const std::string& path : gen.Written) app.RunOutputs.push_back(NormalOutputPath(path));
   if (o.VBInteraction != 0)
     ListLine(app, host,
              "Driving the development environment (VBInteraction \"" +
@@ -499,6 +500,11 @@ bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tabl
              2);
   ListLine(app, host, plan.NewProjectPath + " new project created.", 2);
   return true;
+}
+
+std::string NormalOutputPath(const std::string& path) {
+  std::error_code ec;
+  return fs::absolute(path, ec).lexically_normal().string();
 }
 
 std::string ProjectFileAt(const Project& project, const std::string& path) {

@@ -37,8 +37,8 @@
 // CheckNewProjectDir decides whether a new project may be written to a
 // path: never into the project's own directory, the directory of any of
 // its files, or the Temp directory while it holds text copies of binary
-// files; an existing project file there is overwritten only when the
-// person agrees.
+// files. Whether existing files there may be overwritten is asked by the
+// new project writer, for every file of the copy at once.
 #pragma once
 
 #include <functional>
@@ -90,9 +90,15 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
 // new project path. CheckNewProjectDir, the new project file and the paths
 // of the copy (CreateNP), every code file rewritten (RewriteCode), and the
 // project file written again when the rewrite switched off a module it
-// names. A copy that fails or is aborted half way is deleted again. True
-// when the copy was written; false, having said why, otherwise.
+// names. Every file is staged first and all take their places together,
+// the project file last: a copy that fails or is aborted half way changes
+// nothing in the new project directory. True when the copy was written;
+// false, having said why, otherwise.
 bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tables, const RunPlan& plan);
+
+// An output path as the run records it (RunOutputs, BatchOutputs):
+// absolute, with "." and ".." steps taken.
+std::string NormalOutputPath(const std::string& path);
 
 // The file of the project (the project file, a listed file or a form's
 // companion) that path names, by any spelling or link; "" when none. No

@@ -313,25 +313,13 @@ TEST_F(RunPipelineTest, NewProjectDirectoriesThatWouldHarmTheSourcesAreRefused) 
                                           "for ASCII copies of binary project files." + again);
   project.BinaryFileCount = 0;
 
-  // An existing project file is overwritten only when the person agrees.
+  // An existing project file is asked about by the new project writer, with
+  // every other file of the copy (new_project_test.cpp): not here.
   fs::create_directories(dir.path() + "/new");
   test::WriteFile(dir.path() + "/new/Sample.vbp", "");
   host.messages.clear();
-  host.message_answers = {MsgResult::No, MsgResult::Yes};
-  EXPECT_FALSE(CheckNewProjectDir(app, host, project, dir.path() + "/new/Sample.vbp"));
   EXPECT_TRUE(CheckNewProjectDir(app, host, project, dir.path() + "/new/Sample.vbp"));
-  ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_EQ(host.messages[0].Text, "Sample.vbp already exists in " + dir.path() + "/new/." + "\r\n\r\n" +
-                                       "Do want to overwrite it (along with other project files)?");
-  EXPECT_TRUE(host.notices.empty());
-  // An unattended run, whose host answers No by itself, says how to overwrite.
-  app.Unattended = true;
-  host.message_answers = {MsgResult::No};
-  EXPECT_FALSE(CheckNewProjectDir(app, host, project, dir.path() + "/new/Sample.vbp"));
-  ASSERT_EQ(host.notices.size(), 1u);
-  EXPECT_NE(host.notices[0].find("run with --no-stop, or set CodeOverWritePrompt=No"), std::string::npos);
-  app.Unattended = false;
-  host.notices.clear();
+  EXPECT_TRUE(host.messages.empty());
 
   // NoStop refuses without asking, and says why.
   app.options.NoStop = 1;

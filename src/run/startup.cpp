@@ -120,19 +120,23 @@ bool OutputDirectoriesExist(App& app, Host& host, const std::string& options_fil
   return exist;
 }
 
-// With the window the person is asked whether to create such a directory
-// (ValidatePath); one that is made is used, otherwise the replacement stands
-// for this session and the options file goes on naming the missing one.
+}  // namespace
+
 void OfferMissingDirectories(App& app, Host& host) {
   for (const auto& [index, key] : kOutputDirs) {
     ReplacedDir& replaced = app.options.ReplacedDirs[index];
-    if (replaced.Written.empty() || !ValidatePath(app, host, replaced.Path, false)) continue;
+    if (replaced.Written.empty()) continue;
+    if (!ValidatePath(app, host, replaced.Path, false)) {
+      host.MessageBox("The " + std::string(key) + " directory " + StripBackslash(replaced.Path) +
+                          " does not exist; " + StripBackslash(app.options.Dirs[index]) +
+                          " is used instead until other options are loaded.",
+                      MsgIcon::Information, MsgButtons::OK, "Please Note");
+      continue;
+    }
     app.options.Dirs[index] = AddBackslash(replaced.Path);
     replaced = ReplacedDir{};
   }
 }
-
-}  // namespace
 
 std::string CommandLineOptionsFile(const App& app) {
   if (app.command_line.HasIni) return FirstWord(app.command_line.Ini);

@@ -30,6 +30,13 @@ std::string CommandLineOptionsFile(const App& app);
 // directory of PATH. Sets app.HelpDir; true when found.
 bool FindHelpFile(App& app);
 
+// With the window, for each Temp, NewProject or Report directory that the
+// options named but that does not exist: the person is asked whether to
+// create it (ValidatePath); one that is made is used, otherwise the person
+// is told which directory stands in for it this session, and the options
+// file goes on naming the missing one.
+void OfferMissingDirectories(App& app, Host& host);
+
 // The /P or /L run of the main window's load. False when the command line
 // names neither (the main window is then shown); true when a run took place
 // or failed, after which the program ends with app.ExitStatus.

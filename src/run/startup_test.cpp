@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/file_utils.h"
 #include "app/scripted_host.h"
 #include "test_support.h"
 
@@ -133,11 +134,14 @@ TEST_F(StartUpFixture, AMissingOutputDirectoryIsOfferedForCreation) {
   const std::string ini = dir / "dirs.ini";
   test::WriteFile(ini, "[Files&Directories]\r\nReport=made/here\r\nNewProject=" + dir / "refused" + "\r\n");
   Args({"--ini", ini});
-  host.message_answers = {MsgResult::No, MsgResult::Yes};
+  host.message_answers = {MsgResult::No, MsgResult::OK, MsgResult::Yes};
   ASSERT_TRUE(StartUp(app, host, lock));
-  ASSERT_EQ(host.messages.size(), 2u);
+  ASSERT_EQ(host.messages.size(), 3u);
   EXPECT_EQ(host.messages[0].Text, dir / "refused does not exist; attempt to create it?");
-  EXPECT_EQ(host.messages[1].Text, dir / "made/here does not exist; attempt to create it?");
+  // The directory standing in for the refused one is said.
+  EXPECT_EQ(host.messages[1].Text, "The NewProject directory " + dir / "refused does not exist; " +
+                                       StripBackslash(app.machine.TempDir) + " is used instead until other options are loaded.");
+  EXPECT_EQ(host.messages[2].Text, dir / "made/here does not exist; attempt to create it?");
   EXPECT_EQ(app.options.Dirs[DirNewProject], app.machine.TempDir);
   EXPECT_EQ(app.options.Dirs[DirReport], dir / "made/here/");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "made/here"));

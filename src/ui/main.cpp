@@ -28,6 +28,10 @@ int RunUnattended(tlx::App& app) {
 
 int RunInteractive(tlx::App& app, int argc, char** argv) {
   QApplication qapp(argc, argv);
+  // The program ends through the main window's own exit path (options and
+  // recent files saved), never because some other window happened to close
+  // last while the main window was hidden.
+  qapp.setQuitOnLastWindowClosed(false);
   tlx::QtHost host;
   host.attachApp(&app);
   tlx::InstanceLock lock;
@@ -39,6 +43,7 @@ int RunInteractive(tlx::App& app, int argc, char** argv) {
   window.setOnClose([&app, &host] {
     host.closeReportViewer();
     tlx::ExitProgram(app, host);
+    QCoreApplication::quit();
   });
   window.show();
   app.InsideVBIDE = tlx::InsideIDECheck(app, host, "", false);

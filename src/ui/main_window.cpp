@@ -42,6 +42,7 @@
 #include "platform/staged_file.h"
 #include "project/project_reader.h"
 #include "reports/code_categories.h"
+#include "run/startup.h"
 #include "text/collate.h"
 #include "ui/list_editor.h"
 #include "ui/host_windows.h"
@@ -672,6 +673,7 @@ void MainWindow::loadOptions() {
   RunStep(app_, host_, "GetPut_CFG", [&] { read = GetPut_CFG(CfgMode::Read, file, o, app_.machine); });
   o.Files[FileCurrentINI] = file;
   o.Files[FileOrigINI] = original;
+  if (read) OfferMissingDirectories(app_, host_);
   if (!read) {
     if (o.ErrorBeep) host_.Beep();
     host_.MessageBox("The options could not be read from " + file + ".", MsgIcon::Exclamation, MsgButtons::OK,
@@ -706,16 +708,26 @@ void MainWindow::reservedWords() {
 void MainWindow::showHelpTopic(int topic) { host_.ShowHelp(app_.HelpDir + kHelpFile, topic); }
 
 void MainWindow::dropFile(const std::string& path) {
+  // A file the program cannot open is said, never silently passed over.
+  auto refuse = [&](const std::string& why) {
+    if (app_.options.ErrorBeep) host_.Beep();
+    host_.MessageBox(path + why, MsgIcon::Exclamation, MsgButtons::OK, "Cannot Open");
+  };
   try {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      refuse(std::filesystem::exists(path, ec) ? " is not a file." : " doesn't exist!");
+      return;
+    }
     switch (KindOfDroppedFile(path)) {
       case DroppedFile::Project: openProject(path); break;
       case DroppedFile::Report: host_.ShowReport(path, false); break;
-      case DroppedFile::Ignored: break;
+      case DroppedFile::Ignored:
+        refuse(" is neither a VB project (.vbp, .mak) nor a report (.txt); drop one of those to open it.");
+        break;
     }
-  } catch (...) {
-    // A drop that goes wrong is as if nothing had been dropped.
+  } catch (const std::exception& error) {
+    refuse(std::string(" could not be opened: ") + error.what());
   }
 }
 

@@ -29,12 +29,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/file_utils.h"
 #include "app/recent_files.h"
 #include "app/vocabulary.h"
 #include "ui/dialog_test_support.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
+#include "ui/report_viewer.h"
 #include "ui/twips.h"
 
 namespace tlx {
@@ -73,11 +75,28 @@ class RecordingHost : public tlx::QtHost {
  public:
   std::vector<std::string> reports;
   std::vector<int> help_topics;
+  std::vector<std::string> messages;
   bool ShowReport(const std::string& path, bool) override {
     reports.push_back(path);
     return true;
   }
   void ShowHelp(const std::string&, int topic) override { help_topics.push_back(topic); }
+  MsgResult MessageBox(const std::string& text, tlx::MsgIcon, tlx::MsgButtons, const std::string&) override {
+    messages.push_back(text);
+    if (answers.empty()) return MsgResult::OK;
+    const MsgResult answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  // Files chosen in turn; then nothing.
+  std::vector<std::string> chosen;
+  std::string ChooseFile(const tlx::FileRequest&) override {
+    if (chosen.empty()) return "";
+    std::string path = chosen.front();
+    chosen.erase(chosen.begin());
+    return path;
+  }
+  std::vector<MsgResult> answers;  // given in turn to the message boxes; then OK
 };
 
 // A small VB5 project in a temporary directory: a form and a module.
@@ -163,6 +182,9 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Questions of the viewer while the main window is hidden.
+  void viewerQuestionsKeepTheProgramRunning();
+  void loadedOptionsWithMissingDirectories();
   // Text at the Qt boundary.
   void coreTextBecomesQString_data();
   void coreTextBecomesQString();
@@ -550,6 +572,70 @@ void MainWindowTest::openFromMenuWithKeys() {
   QCOMPARE(window.project().Spec.FileName, std::string("Proj.vbp"));
 }
 
+void MainWindowTest::viewerQuestionsKeepTheProgramRunning() {
+  // The viewer is a window of the main window's; with the main window hidden
+  // an input box without an owner was the program's only window of its own,
+  // and closing it ended the program.
+  ProjectDir dir;
+  dir.write("Report.txt", "Files: 2\r\nProcedures\r\nCross-Reference\r\n");
+  ShownWindow shown;
+  QVERIFY(shown.show());
+  shown.host.attachApp(&shown.app);
+  int last_closed = 0;
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++last_closed; });
+  QVERIFY(shown.host.ShowReport(dir.path("Report.txt"), false));
+  tlx::ReportViewer* viewer = shown.host.reportViewer();
+  QVERIFY(viewer != nullptr);
+  shown.window->hide();
+  QVERIFY(QTest::qWaitForWindowExposed(viewer));
+
+  struct Step { const char* action; const char* typed; int key; };
+  const Step steps[] = {{"mnuFind", "Procedures", Qt::Key_Return},
+                        {"mnuGoToLine", "2", Qt::Key_Return},
+                        {"mnuFind", "", Qt::Key_Escape}};
+  for (const Step& step : steps) {
+    QWidget* owner = nullptr;
+    OnNextDialog<QInputDialog>([&](QInputDialog* box) {
+      owner = box->parentWidget();
+      box->setTextValue(step.typed);
+      QTest::keyClick(box, static_cast<Qt::Key>(step.key));
+    });
+    viewer->findChild<QAction*>(step.action)->trigger();
+    QVERIFY2(owner != nullptr, step.action);
+    QCOMPARE(owner->window(), static_cast<QWidget*>(viewer));
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(last_closed, 0);
+  }
+  shown.host.closeReportViewer();
+}
+
+void MainWindowTest::loadedOptionsWithMissingDirectories() {
+  // Options loaded from the menu that name a directory that does not exist:
+  // the person is asked to create it, and told which directory stands in
+  // when it is not created.
+  ProjectDir dir;
+  const std::string missing = dir.path("reports/new");
+  dir.write("other.ini", QByteArray::fromStdString("[Files&Directories]\r\nReport=" + missing + "/\r\n"));
+  for (const bool create : {false, true}) {
+    tlx::App app;
+    PrepareApp(app);
+    app.options.Dirs[tlx::DirTemp] = tlx::AddBackslash(tlx::FromQString(dir.temp.path()));
+    RecordingHost host;
+    host.chosen = {dir.path("other.ini")};
+    host.answers = {create ? MsgResult::Yes : MsgResult::No};
+    tlx::MainWindow window(app, host);
+    window.action("mnuOptLoad")->trigger();
+    QVERIFY(!host.messages.empty());
+    QVERIFY(host.messages[0].find(missing + " does not exist; attempt to create it?") == 0);
+    QCOMPARE(std::filesystem::is_directory(missing), create);
+    const auto notes = std::count_if(host.messages.begin(), host.messages.end(), [&](const std::string& m) {
+      return m.find("The Report directory " + missing + " does not exist; ") == 0;
+    });
+    QCOMPARE(notes, create ? 0 : 1);
+    QCOMPARE(app.options.Dirs[tlx::DirReport] == missing + "/", create);
+  }
+}
+
 void MainWindowTest::droppedFiles_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("opens");
@@ -580,6 +666,9 @@ void MainWindowTest::droppedFiles() {
   QCOMPARE(window.projectLoaded(), opens);
   QCOMPARE(host.reports, views ? std::vector<std::string>{dir.path(name)} : std::vector<std::string>{});
   if (!opens) QVERIFY(!window.projectList()->isVisible());
+  // What is neither opened nor viewed is said, with its name.
+  QCOMPARE(host.messages.size(), std::size_t(opens || views ? 0 : 1));
+  if (!host.messages.empty()) QVERIFY(host.messages[0].find(dir.path(name)) == 0);
 }
 
 void MainWindowTest::recentFiles() {
@@ -1034,7 +1123,7 @@ void MainWindowTest::messageBoxButtons_data() {
                                  << QList<int>{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}
                                  << MsgResult::Yes << true << MsgResult::Cancel;
   QTest::newRow("Yes/No") << MsgButtons::YesNo << QList<int>{QMessageBox::Yes, QMessageBox::No} << MsgResult::Yes
-                          << false << MsgResult::Yes;
+                          << true << MsgResult::No;
   QTest::newRow("Retry/Cancel") << MsgButtons::RetryCancel << QList<int>{QMessageBox::Retry, QMessageBox::Cancel}
                                 << MsgResult::Retry << true << MsgResult::Cancel;
 }

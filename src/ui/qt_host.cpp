@@ -109,16 +109,26 @@ QString DisplayText(const std::string& text) {
 }  // namespace
 
 QWidget* QtHost::dialogParent() const {
-  // The Generate dialog, while the person works in it, has the questions
-  // its checks ask.
-  if (generate_dialog_ != nullptr && generate_dialog_->isVisible()) return generate_dialog_.get();
-  QWidget* window = main_window_;
-  return window != nullptr && window->isVisible() ? window : nullptr;
+  // A question belongs to the window the person is using: a dialog that is
+  // open over the others, else the active window. Without one (the program
+  // in the background), the Generate dialog while the person works in it
+  // has the questions its checks ask, then the main window, the report
+  // viewer and the Status window, whichever is shown. A question with no
+  // owner at all would be a window of its own, and closing it could end
+  // the program.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  const QWidget* candidates[] = {generate_dialog_.get(), main_window_, viewer_.data(), status_window_};
+  for (const QWidget* window : candidates)
+    if (window != nullptr && window->isVisible()) return const_cast<QWidget*>(window);
+  return nullptr;
 }
 
 MsgResult QtHost::MessageBox(const std::string& text, MsgIcon icon, MsgButtons buttons,
                              const std::string& title) {
-  bool button_only = buttons == MsgButtons::YesNo || buttons == MsgButtons::AbortRetryIgnore;
+  // Escape (or closing the box) answers No in a Yes/No question and Cancel
+  // where there is one; Abort/Retry/Ignore must be answered with a button.
+  const bool button_only = buttons == MsgButtons::AbortRetryIgnore;
   ProgramMessageBox box(dialogParent(), button_only);
   box.setIcon(QtIcon(icon));
   box.setWindowTitle(ToQString(title));
@@ -127,6 +137,7 @@ MsgResult QtHost::MessageBox(const std::string& text, MsgIcon icon, MsgButtons b
   std::vector<QMessageBox::StandardButton> set = QtButtons(buttons);
   for (QMessageBox::StandardButton button : set) box.addButton(button);
   box.setDefaultButton(buttons == MsgButtons::AbortRetryIgnore ? QMessageBox::Retry : set.front());
+  if (buttons == MsgButtons::YesNo) box.setEscapeButton(QMessageBox::No);
   return ResultOf(box.exec());
 }
 

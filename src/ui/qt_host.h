@@ -3,9 +3,10 @@
 //
 // Message boxes keep the behaviour the program's messages were written for:
 // the first button is the default, except Retry in an Abort/Retry/Ignore box;
-// Escape answers Cancel where the box has it and OK in a box with OK alone,
-// and does nothing in Yes/No and Abort/Retry/Ignore boxes, which must be
-// answered with a button. Texts cross the boundary through qt_text.h.
+// Escape answers Cancel where the box has it, No in a Yes/No box and OK in a
+// box with OK alone, and does nothing in an Abort/Retry/Ignore box, which
+// must be answered with a button. Every box and input box is owned by the
+// window the person is using. Texts cross the boundary through qt_text.h.
 #pragma once
 
 #include <QPointer>
