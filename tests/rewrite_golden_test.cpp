@@ -2,7 +2,9 @@
 // byte for byte, against the reviewed copies in tests/golden/rewrite, for
 // several option sets: the defaults (every unreferenced item removed),
 // every item left and marked, every item commented out, procedures with
-// their code commented out, and comments removed with single line spacing.
+// their code commented out, and comments removed with single line spacing;
+// the fixture of procedures and declarations under #If and of attribute
+// lines also marked with double line spacing.
 //
 // A file of the copy that is not among the reviewed copies must equal its
 // source byte for byte. The new project file is compared too, with the
@@ -52,7 +54,14 @@ const OptionSet kOptionSets[] = {
        o.RemoveComments = 1;
        o.LineSpacing = 1;
      }},
+    // Not run on every project: the ones below.
+    {"MarkDoubleSpacing",
+     [](Options& o) {
+       EveryAction(o, actLeaveAndMark);
+       o.LineSpacing = 2;
+     }},
 };
+constexpr int kEveryProjectSets = 5;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -109,14 +118,19 @@ TEST_P(RewriteGoldenTest, CopyAsReviewed) {
   }
 }
 
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+  return fs::path(std::get<0>(info.param)).stem().string() + kOptionSets[std::get<1>(info.param)].name;
+}
+
+constexpr const char* kConditional = "tests/fixtures/rewrite/conditional/Conditional.vbp";
+
 INSTANTIATE_TEST_SUITE_P(Copies, RewriteGoldenTest,
                          ::testing::Combine(::testing::Values("examples/sample/Sample.vbp",
-                                                              "tests/fixtures/rewrite/basic/Basic.vbp"),
-                                            ::testing::Range(0, static_cast<int>(std::size(kOptionSets)))),
-                         [](const auto& info) {
-                           return fs::path(std::get<0>(info.param)).stem().string() +
-                                  kOptionSets[std::get<1>(info.param)].name;
-                         });
+                                                              "tests/fixtures/rewrite/basic/Basic.vbp", kConditional),
+                                            ::testing::Range(0, kEveryProjectSets)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Spacing, RewriteGoldenTest,
+                         ::testing::Values(std::make_tuple(kConditional, kEveryProjectSets)), CaseName);
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 // items used it, as a type is used by an unreferenced variable of that
 // type), the copy has no unresolved name the original did not have, and
 // with Remove for every kind (the default) no item the first analysis
-// judged unreferenced is left.
+// judged unreferenced is left. Its #If blocks are whole, and its
+// Attribute lines name members it declares.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include "run/run_pipeline.h"
 #include "generator.h"
 #include "rewrite/code_generation.h"
+#include "rewrite/conditional_blocks.h"
+#include "rewrite/line_table.h"
+#include "text/collate.h"
 
 namespace tlx {
 
@@ -59,16 +63,47 @@ std::set<std::string> Unresolved(const Project& project, const NameTables& t) {
   return names;
 }
 
+// What makes the copy of a file fail to compile though its items are all
+// there: an #If block left open or a directive without its block, and an
+// Attribute line of a member or variable the copy no longer declares.
+void ExpectWholeDirectivesAndAttributes(const Project& copy, const NameTables& t) {
+  for (int f = 1; f <= copy.CodeFileCount; ++f) {
+    const std::string& name = copy.Entries[f].Spec.FileName;
+    const std::string text = test::ReadFile(copy.Entries[f].Spec.Path);
+    const std::vector<SourceLine> lines = SplitSourceLines(text);
+    const ConditionalBlocks blocks = FindConditionalBlocks(text, lines, 1);
+    for (std::size_t k = 1; k < blocks.Blocks.size(); ++k)
+      EXPECT_TRUE(blocks.Blocks[k].Closed) << name << ": the #If block of line " << blocks.Blocks[k].Directives.front()
+                                           << " is not whole in the copy";
+    std::set<std::string, NoCaseLess> members;
+    for (std::size_t p = 1; p < t.ProcedureTable.size(); ++p)
+      if (t.ProcedureTable[p].File == f) members.insert(t.ProcedureTable[p].Name);
+    for (std::size_t v = 1; v < t.VariableTable.size(); ++v)
+      if (t.VariableTable[v].File == f) members.insert(t.VariableTable[v].Name);
+    for (std::size_t e = 1; e < t.EventTable.size(); ++e)
+      if (t.EventTable[e].File == f) members.insert(t.EventTable[e].Name);
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+      const std::string_view owner =
+          AttributeOwner(std::string_view(text).substr(static_cast<std::size_t>(lines[l].Start),
+                                                       static_cast<std::size_t>(lines[l].Length)));
+      if (!owner.empty())
+        EXPECT_TRUE(members.contains(std::string(owner))) << name << ", line " << l << ": an attribute of "
+                                                          << owner << ", which the copy does not declare";
+    }
+  }
+}
+
 struct Fixture {
   const char* path;
   const char* left = "";  // an unreferenced item the copy leaves where it is, and why
 };
 
-class ReanalysisTest : public test::AnalysedProjectFixture, public ::testing::WithParamInterface<Fixture> {
+class CopyCheck : public test::AnalysedProjectFixture {
  protected:
   // Analyses the project at path, writes its copy with the code step of an
   // unattended run into the test's "copy" directory and analyses the copy.
-  void CheckCopyOf(const std::string& path, const std::string& left = "") {
+  // With all_gone, no unreferenced item but left may be in the copy.
+  void CheckCopyOf(const std::string& path, const std::string& left = "", bool all_gone = true) {
     AnalyseAt(path);
     const std::map<std::string, bool> before = ItemVerdicts(project, tables);
     const std::set<std::string> unresolved_before = Unresolved(project, tables);
@@ -85,12 +120,13 @@ class ReanalysisTest : public test::AnalysedProjectFixture, public ::testing::Wi
     SelectAnalysisMode(app.options, copy);
     ASSERT_TRUE(AnalyzeProject(app, host, copy, copy_tables));
     const std::map<std::string, bool> after = ItemVerdicts(copy, copy_tables);
+    ExpectWholeDirectivesAndAttributes(copy, copy_tables);
 
     for (const auto& [key, referenced] : before) {
       const auto found = after.find(key);
       if (referenced) {
         EXPECT_TRUE(found != after.end()) << key << ": referenced in the original, not in the copy";
-      } else if (key != left) {
+      } else if (all_gone && key != left) {
         EXPECT_TRUE(found == after.end()) << key << ": unreferenced in the original, still in the copy";
       }
     }
@@ -98,6 +134,8 @@ class ReanalysisTest : public test::AnalysedProjectFixture, public ::testing::Wi
       EXPECT_TRUE(unresolved_before.contains(name)) << name << ": unresolved in the copy only";
   }
 };
+
+class ReanalysisTest : public CopyCheck, public ::testing::WithParamInterface<Fixture> {};
 
 TEST_P(ReanalysisTest, CopyKeepsWhatTheOriginalUses) {
   CheckCopyOf(test::SourcePath(GetParam().path), GetParam().left);
@@ -119,12 +157,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"tests/fixtures/objects/implements/Impl.vbp"},
                       Fixture{"tests/fixtures/objects/eventtypes/Events.vbp"},
                       Fixture{"tests/fixtures/objects/usercontrol/Proj.vbp"},
-                      Fixture{"tests/fixtures/objects/latebound/Late.vbp"}),
+                      Fixture{"tests/fixtures/objects/latebound/Late.vbp"},
+                      // The other header of a procedure in use, under #If: the same
+                      // procedure where VBA7 is defined.
+                      Fixture{"tests/fixtures/rewrite/conditional/Conditional.vbp", "procedure modApi.bas.Paint64"}),
     [](const auto& info) {
       const std::string path = info.param.path;
       std::string name = path.substr(path.rfind('/') + 1);
       return name.substr(0, name.find('.'));
     });
+
+// Procedures and declarations under #If and attribute lines, under the
+// other actions: marked, commented out, or (procedures) with only their
+// code commented out.
+class ActionReanalysisTest : public CopyCheck, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ActionReanalysisTest, ConditionalCopyKeepsWhatTheOriginalUses) {
+  const int action = GetParam();
+  for (auto& kind : app.options.UnrefAction.Cells)
+    for (auto& scope : kind) {
+      scope.fill(action == actCommentCode ? actIgnore : action);
+      if (action == actCommentCode) scope[rowProcedures + 1] = scope[rowPropertyProcedures + 1] = actCommentCode;
+    }
+  app.options.LineSpacing = 2;
+  CheckCopyOf(test::SourcePath("tests/fixtures/rewrite/conditional/Conditional.vbp"), "procedure modApi.bas.Paint64",
+              action == actCommentOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ActionReanalysisTest,
+                         ::testing::Values(actLeaveAndMark, actCommentOut, actCommentCode));
 
 TEST_F(ReanalysisTest, GeneratedProjectCopyKeepsWhatTheOriginalUses) {
   gen::GenOptions options;

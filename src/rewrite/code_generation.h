@@ -77,6 +77,14 @@ enum ActionScope : int { scopePrivate = 0, scopePublic = 1, scopeLocal = 2 };
 // values: 4 constant .. 12 local variable, 17 label; 0 none).
 constexpr std::int32_t kImplementsLine = 1000;
 
+// Where a line stands in what it declares (LineInfo::Role).
+enum LineRole : int {
+  roleBody = 0,       // any other line
+  roleHeading = 1,    // a procedure's comment block, its header lines (every
+                      // alternative of them) and the #If lines around them
+  roleAttribute = 2   // an Attribute line of the member or variable declared before it
+};
+
 // What the rewrite knows about one physical line of the file it rewrites.
 struct LineInfo {
   std::int32_t Kind = 0;       // item kind on the line (see above)
@@ -86,6 +94,7 @@ struct LineInfo {
   std::int32_t Action = 0;     // the handling applied to the line (UnrefActionCode)
   std::int32_t CcState = 0;    // conditional-compilation state of the item
   std::int32_t IsPublic = 0;   // 1 for a public item or an Implements line
+  std::int32_t Role = roleBody;  // LineRole
 };
 
 }  // namespace tlx

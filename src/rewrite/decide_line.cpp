@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "reports/item_names.h"
+#include "rewrite/line_table.h"
 #include "rewrite/one_per_line.h"
 #include "text/text_helpers.h"
 #include "text/text_pieces.h"
@@ -258,7 +259,7 @@ void Drop(LineDecision& d, std::string_view text, std::size_t lead) {
 void ApplyToLine(Context& c, int action, LineDecision& d) {
   const std::string_view text = Target(c, action, d);
   const std::string& mark = c.app.options.MarkingString;
-  if (action == actLeaveAndMark && HasCode(text)) d.Text = Marked(text, mark);
+  if (action == actLeaveAndMark && HasCode(text) && !c.place.Attribute) d.Text = Marked(text, mark);
   else if (action == actCommentOut && HasCode(text)) d.Text = CommentedOut(text, 0, mark);
   else if (action == actRemove) Drop(d, text, 0);
 }
@@ -521,6 +522,34 @@ int TableAction(const DecisionRun& run, int row, int scope, int column) {
     return actIgnore;
   return run.Actions.Cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(scope)]
                           [static_cast<std::size_t>(row + 1)];
+}
+
+LineDecision DecideAttributeLine(const Options& options, std::string_view line, std::string_view owner_source,
+                                 std::string_view owner_text, bool owner_dropped) {
+  LineDecision d;
+  d.Text = line;
+  const std::string_view name = AttributeOwner(line);
+  if (name.empty() || !NamesWord(StripComment(owner_source), name)) return d;
+  bool in_code = false, in_comment = false;
+  for (std::size_t from = 0; !owner_dropped && from <= owner_text.size();) {
+    std::size_t to = owner_text.find(kLineBreak, from);
+    if (to == std::string_view::npos) to = owner_text.size();
+    const std::string_view piece = owner_text.substr(from, to - from);
+    const std::string_view code = StripComment(piece);
+    in_code = in_code || NamesWord(code, name);
+    in_comment = in_comment || NamesWord(piece.substr(code.size()), name);
+    from = to + kLineBreak.size();
+  }
+  if (in_code) return d;
+  if (in_comment) {
+    d.Text = CommentedOut(line, 0, options.MarkingString);
+    d.Action = actCommentOut;
+  } else {
+    d.Dropped = true;
+    d.Action = actRemove;
+  }
+  d.Changed = true;
+  return d;
 }
 
 LineDecision DecideLine(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run,

@@ -67,9 +67,11 @@ int ActionColumn(const ItemGrid& actions, int file_kind);
 
 // Where a line stands, as the rewrite driver knows it.
 struct LinePlace {
-  bool BeforeBody = false;  // a procedure line before its BodyOffset (comment block, declaration)
+  bool BeforeBody = false;  // a line of a procedure's heading (comment block, header lines, the #If
+                            // lines around them) or one of its attribute lines
   bool LastLine = false;    // the procedure's last line
   bool Continued = false;   // the line ends with " _"; logical then holds the joined line
+  bool Attribute = false;   // an Attribute line of the member declared before it: never marked
 };
 
 struct LineDecision {
@@ -93,5 +95,13 @@ int TableAction(const DecisionRun& run, int row, int scope, int column);
 LineDecision DecideLine(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run,
                         int file, int column, LineInfo& info, std::string_view line, std::string_view logical,
                         const LinePlace& place);
+
+// An Attribute line at module level ("Attribute Name.VB_VarHelpID = -1")
+// goes the way of the declaration of Name before it: removed when that
+// declaration was removed, commented out when it was commented out, else
+// left as it is. owner_source is the declaration as read, owner_text what
+// the copy holds for it (pieces joined with CRLF).
+LineDecision DecideAttributeLine(const Options& options, std::string_view line, std::string_view owner_source,
+                                 std::string_view owner_text, bool owner_dropped);
 
 }  // namespace tlx

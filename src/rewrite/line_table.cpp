@@ -2,8 +2,13 @@
 #include "rewrite/line_table.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
+#include "rewrite/conditional_blocks.h"
+#include "text/collate.h"
 #include "text/text_helpers.h"
+#include "text/text_pieces.h"
 
 namespace tlx {
 
@@ -80,27 +85,89 @@ bool ProcedureLive(const NameTables& tables, std::int32_t procedure) {
          tables.ProcedureEntryFlags[static_cast<std::size_t>(procedure)] != 0;
 }
 
-std::vector<LineInfo> BuildLineTable(const NameTables& t, int file,
-                                     const std::vector<SourceLine>& lines) {
+std::string_view AttributeOwner(std::string_view line) {
+  line = TrimBlanks(line);
+  constexpr std::string_view kWord = "Attribute";
+  if (line.size() <= kWord.size() || !EqualsNoCase(line.substr(0, kWord.size()), kWord) ||
+      (line[kWord.size()] != ' ' && line[kWord.size()] != '\t'))
+    return {};
+  std::string_view name = TrimBlanks(line.substr(kWord.size()));
+  name = name.substr(0, name.find_first_of("= \t"));
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(0, dot);
+}
+
+namespace {
+
+// The records of one procedure: every record that ends on its last line.
+struct Unit {
+  int first = 0, last = 0;
+  std::int32_t primary = 0;  // the record that starts first: the first header
+  std::int32_t live = 0;     // the first live record, 0 none
+  std::vector<std::int32_t> records;
+};
+
+// The first and last header line of a procedure record.
+std::pair<int, int> HeaderLines(const std::vector<SourceLine>& lines, const ProcedureRecord& r) {
+  const int after = LineAtOffset(lines, r.BodyOffset);
+  return {after - std::max<int>(r.HeaderLines, 1), after - 1};
+}
+
+// An #If, #ElseIf, #Else or #End If line.
+bool IsBlockDirective(std::string_view line) {
+  const DirectiveWord word = DirectiveOf(line);
+  return word != dirNone && word != dirConst;
+}
+
+}  // namespace
+
+std::vector<LineInfo> BuildLineTable(const NameTables& t, int file, const std::vector<SourceLine>& lines,
+                                     std::string_view text, const ConditionalBlocks* blocks) {
   std::vector<LineInfo> info(lines.size());
   Table table{info, static_cast<int>(lines.size()) - 1};
+  auto line_text = [&](int i) {
+    const SourceLine& l = lines[static_cast<std::size_t>(i)];
+    return text.substr(static_cast<std::size_t>(l.Start), static_cast<std::size_t>(l.Length));
+  };
 
-  // Procedures: every line from the comment block to the End line.
+  // Procedures: every line from the comment block to the End line, the
+  // records of alternative headers together.
+  std::vector<Unit> units;
+  std::unordered_map<int, std::size_t> unit_at;  // by last line
   PutEach(t.FileProcedureIndex, file, t.ProcedureTable, [&](std::int32_t p, const ProcedureRecord& r) {
     if (r.ByteLength <= 0) return;
     const int first = LineAtOffset(lines, r.StartOffset);
     const int last = std::min(LineAtOffset(lines, std::int64_t{r.StartOffset} + r.ByteLength - 1), table.last);
-    const bool live = ProcedureLive(t, p);
-    for (int line = first; line <= last; ++line) {
-      LineInfo& li = info[static_cast<std::size_t>(line)];
-      if (li.Kind == kindProcedure && li.Procedure != p && (ProcedureLive(t, li.Procedure) || !live)) continue;
-      li.Kind = kindProcedure;
-      li.Item = p;
-      li.Procedure = p;
-      li.CcState = r.CcState;
-      li.IsPublic = r.IsPublic != 0 ? 1 : 0;
-    }
+    if (first > last) return;
+    auto [at, added] = unit_at.emplace(last, units.size());
+    if (added) units.push_back({first, last, p, 0, {}});
+    Unit& u = units[at->second];
+    u.records.push_back(p);
+    if (first < u.first) u.first = first, u.primary = p;
+    if (u.live == 0 && ProcedureLive(t, p)) u.live = p;
   });
+  std::unordered_map<std::int32_t, std::int32_t> owner;  // a record's lines go to another record
+  auto give = [&](int line, std::int32_t p) {
+    LineInfo& li = info[static_cast<std::size_t>(line)];
+    const ProcedureRecord& r = t.ProcedureTable[static_cast<std::size_t>(p)];
+    li = LineInfo{};
+    li.Kind = kindProcedure;
+    li.Item = p;
+    li.Procedure = p;
+    li.CcState = r.CcState;
+    li.IsPublic = r.IsPublic != 0 ? 1 : 0;
+  };
+  for (const Unit& u : units) {
+    const std::int32_t to = u.live != 0 ? u.live : u.primary;
+    for (const std::int32_t p : u.records)
+      if (p != to) owner.emplace(p, to);
+    for (int line = u.first; line <= u.last; ++line) give(line, to);
+  }
+  auto owner_of = [&](std::int32_t p) {
+    const auto found = owner.find(p);
+    return found == owner.end() ? p : found->second;
+  };
 
   // Locals and labels, on their lines within the body of their procedure.
   PutEach(t.FileProcedureIndex, file, t.ProcedureTable, [&](std::int32_t p, const ProcedureRecord& r) {
@@ -114,7 +181,7 @@ std::vector<LineInfo> BuildLineTable(const NameTables& t, int file,
            ++k) {
         const auto& record = records[static_cast<std::size_t>(k)];
         if (record.Procedure != p) continue;
-        table.Put(body + record.Line, code, k, p, cc_of(record), 0);
+        table.Put(body + record.Line, code, k, owner_of(p), cc_of(record), 0);
       }
     };
     each(t.LabelTable, lrLabels, kindLabel, [](const LabelRecord&) { return 0; });
@@ -147,6 +214,69 @@ std::vector<LineInfo> BuildLineTable(const NameTables& t, int file,
   if (file < static_cast<int>(t.FileImplementsLines.Rows.size()))
     for (int k = 1; k <= t.FileImplementsLines.Count(file); ++k)
       table.Put(t.FileImplementsLines.At(k, file), kImplementsLine, 0, 0, 0, 1);
+  if (text.empty()) return info;
+
+  // Where the lines of each procedure stand.
+  for (const Unit& u : units) {
+    const std::int32_t to = u.live != 0 ? u.live : u.primary;
+    for (int line = u.first; line <= u.last; ++line) {
+      LineInfo& li = info[static_cast<std::size_t>(line)];
+      if (li.Procedure == to && !AttributeOwner(line_text(line)).empty()) li.Role = roleAttribute;
+    }
+    const auto [header, header_end] = HeaderLines(lines, t.ProcedureTable[static_cast<std::size_t>(u.primary)]);
+    if (header < u.first || header > u.last) continue;
+    for (int line = u.first; line <= header_end && line <= u.last; ++line)
+      info[static_cast<std::size_t>(line)].Role = roleHeading;
+    std::vector<char> is_header(static_cast<std::size_t>(u.last - u.first + 1));
+    for (const std::int32_t p : u.records) {
+      const auto [from, to_line] = HeaderLines(lines, t.ProcedureTable[static_cast<std::size_t>(p)]);
+      for (int line = std::max(from, u.first); line <= to_line && line <= u.last; ++line) {
+        info[static_cast<std::size_t>(line)].Role = roleHeading;
+        is_header[static_cast<std::size_t>(line - u.first)] = 1;
+      }
+    }
+    // The #If block that holds the headers and closes before the body ends.
+    int chosen = 0;
+    if (blocks != nullptr)
+      for (int k = blocks->Innermost[static_cast<std::size_t>(header)]; k != 0;
+           k = blocks->Blocks[static_cast<std::size_t>(k)].Outer) {
+        const ConditionalBlock& b = blocks->Blocks[static_cast<std::size_t>(k)];
+        if (!b.Closed || b.Directives.back() >= u.last) break;
+        chosen = k;
+      }
+    if (chosen != 0) {
+      const ConditionalBlock& b = blocks->Blocks[static_cast<std::size_t>(chosen)];
+      // Its #If line, and the directives between it and the first header.
+      for (int line = b.Directives.front(); line < u.first; ++line) {
+        LineInfo& li = info[static_cast<std::size_t>(line)];
+        if (li.Kind != 0 || li.Procedure != 0 || !IsBlockDirective(line_text(line))) continue;
+        give(line, to);
+        li.Role = roleHeading;
+      }
+      // In each branch, what stands after its header is the procedure's
+      // body; what stands before it is another configuration's module level.
+      bool after_header = true;
+      for (int line = header_end + 1; line <= b.Directives.back(); ++line) {
+        LineInfo& li = info[static_cast<std::size_t>(line)];
+        const DirectiveWord word = blocks->DirectiveBlock[static_cast<std::size_t>(line)] != 0
+                                       ? DirectiveOf(line_text(line))
+                                       : dirNone;
+        if (word != dirNone) {
+          li.Role = roleHeading;
+          if (word == dirElseIf || word == dirElse) after_header = false;
+        } else if (is_header[static_cast<std::size_t>(line - u.first)]) {
+          after_header = true;
+        } else if (!after_header) {
+          li = LineInfo{};
+        }
+      }
+    }
+  }
+  // Module level: the attribute lines of the variables and events.
+  for (int line = 1; line <= table.last; ++line) {
+    LineInfo& li = info[static_cast<std::size_t>(line)];
+    if (li.Kind == 0 && li.Procedure == 0 && !AttributeOwner(line_text(line)).empty()) li.Role = roleAttribute;
+  }
   return info;
 }
 

@@ -17,10 +17,24 @@
 //                   designer block included); Implements lines: 1000
 //
 // A line that receives a second item keeps the first and gets Multiple -1;
-// a local or label replaces the kind 10 of its procedure's line. Where two
-// procedure records share lines (alternative headers under #If), the lines
-// go to a live one, so that the code of a procedure in use is never handled
-// as unreferenced.
+// a local or label replaces the kind 10 of its procedure's line.
+//
+// Procedure records that share lines (alternative headers under #If, one
+// record per header, all ending at the same End line) are one procedure for
+// the rewrite: every line of them goes to one record, a live one when any
+// is live, so that the code of a procedure in use is never handled as
+// unreferenced, and all of it is handled alike.
+//
+// Given the file's text and its #If blocks, the table also says where each
+// line of a procedure stands (LineRole): the heading is the comment block,
+// every header line and, when the headers stand in the branches of an #If
+// block that closes before the body ends, that block's directive lines
+// (the #If line before the first header joins the procedure). Inside that
+// block a line of a branch before the branch's header is no line of the
+// procedure: the analysis reads it as part of the header, but it is
+// module-level code of another configuration (the same Declare again, say)
+// and stays. Attribute lines ("Attribute Name.VB_UserMemId = 0") belong to
+// the member or variable declared before them.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +45,8 @@
 #include "rewrite/code_generation.h"
 
 namespace tlx {
+
+struct ConditionalBlocks;
 
 // One physical line: where it starts in the text and its length without
 // its line end.
@@ -52,8 +68,15 @@ int LineAtOffset(const std::vector<SourceLine>& lines, std::int64_t offset);
 // passes.
 bool ProcedureLive(const NameTables& tables, std::int32_t procedure);
 
-// LineInfo for every line of lines (1-based, entry 0 unused) of file.
-std::vector<LineInfo> BuildLineTable(const NameTables& tables, int file,
-                                     const std::vector<SourceLine>& lines);
+// The name an Attribute line gives its attribute to: "Item" for
+// "Attribute Item.VB_UserMemId = 0"; empty for any other line (and for a
+// module's own attributes, which name no member).
+std::string_view AttributeOwner(std::string_view line);
+
+// LineInfo for every line of lines (1-based, entry 0 unused) of file. With
+// the file's text and its #If blocks (conditional_blocks.h), the roles of
+// the lines too.
+std::vector<LineInfo> BuildLineTable(const NameTables& tables, int file, const std::vector<SourceLine>& lines,
+                                     std::string_view text = {}, const ConditionalBlocks* blocks = nullptr);
 
 }  // namespace tlx

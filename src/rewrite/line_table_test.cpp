@@ -5,6 +5,7 @@
 #include <string>
 
 #include "project_fixture.h"
+#include "rewrite/conditional_blocks.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -110,6 +111,54 @@ TEST_F(LineTableTest, EachItemOnTheLinesTheAnalysisRecorded) {
   const std::vector<LineInfo> c = table_of(circle);
   EXPECT_EQ(c[11].Kind, kImplementsLine);
   EXPECT_EQ(c[11].IsPublic, 1);
+}
+
+// Alternative headers under #If are one procedure: every line of them, the
+// #If line before the first header included, goes to one record, a live
+// one when any is. A line of a branch before that branch's header is module
+// level; attribute lines belong to what they follow.
+TEST_F(LineTableTest, AlternativeHeadersAndAttributeLines) {
+  Analyse(test::SourcePath("tests/fixtures/rewrite/conditional/Conditional.vbp"));
+  auto table_of = [&](const std::string& name) {
+    const int file = EntryNamed(project, name);
+    const std::string text = test::ReadFile(project.Entries[file].Spec.Path);
+    const std::vector<SourceLine> lines = SplitSourceLines(text);
+    const ConditionalBlocks blocks =
+        FindConditionalBlocks(text, lines, LineAtOffset(lines, project.Entries[file].CodeOffset));
+    return BuildLineTable(tables, file, lines, text, &blocks);
+  };
+  struct Row {
+    int line, kind;
+    const char* procedure;
+    int role;
+  };
+  auto check = [&](const std::vector<LineInfo>& info, const std::vector<Row>& rows) {
+    for (const Row& r : rows) {
+      const LineInfo& li = info[static_cast<std::size_t>(r.line)];
+      EXPECT_EQ(li.Kind, r.kind) << "line " << r.line;
+      EXPECT_EQ(li.Procedure == 0 ? "" : tables.ProcedureTable[li.Procedure].Name, r.procedure) << "line " << r.line;
+      EXPECT_EQ(li.Role, r.role) << "line " << r.line;
+    }
+  };
+  check(table_of("modApi.bas"),
+        {{4, 0, "", roleBody},                        // a comment before the #If line
+         {5, kindProcedure, "Unused", roleHeading},   // #If VBA7 Then
+         {6, kindProcedure, "Unused", roleHeading},   {7, kindProcedure, "Unused", roleHeading},
+         {8, kindProcedure, "Unused", roleHeading},   {9, kindProcedure, "Unused", roleHeading},
+         {10, kindProcedure, "Unused", roleBody},     {13, kindProcedure, "Unused", roleBody},
+         {25, kindProcedure, "Paint32", roleHeading},  // the live one of two names
+         {26, kindProcedure, "Paint32", roleHeading}, {30, kindProcedure, "Paint32", roleBody},
+         {33, kindProcedure, "Idle", roleHeading},    {34, kindDeclare, "", roleBody},
+         {35, kindProcedure, "Idle", roleHeading},    {36, kindProcedure, "Idle", roleHeading},
+         {37, 0, "", roleBody},                       // the Declare of the other branch
+         {38, kindProcedure, "Idle", roleHeading},    {39, kindProcedure, "Idle", roleHeading},
+         {40, kindProcedure, "Idle", roleBody},       {43, 0, "", roleBody}});
+  check(table_of("Items.cls"),
+        {{13, kindVariable, "", roleBody},             {14, 0, "", roleAttribute},
+         {24, kindProcedure, "Item", roleHeading},     {25, kindProcedure, "Item", roleAttribute},
+         {26, kindProcedure, "Item", roleAttribute},   {27, kindProcedure, "Item", roleBody},
+         {30, kindProcedure, "Describe", roleHeading}, {31, kindProcedure, "Describe", roleHeading},
+         {32, kindProcedure, "Describe", roleAttribute}});
 }
 
 }  // namespace tlx

@@ -27,6 +27,7 @@
 #include "app/file_utils.h"
 #include "app/status.h"
 #include "extract/declaration_reader.h"
+#include "rewrite/conditional_blocks.h"
 #include "rewrite/decide_line.h"
 #include "rewrite/line_table.h"
 #include "rewrite/source_places.h"
@@ -82,7 +83,9 @@ void SayWhatIsNotApplied(App& app, Host& host) {
   host.AddProjectListLine(line + ".");
 }
 
-// The rewrite of one code file's text.
+// The rewrite of one code file's text: every line of the code section is
+// decided first, then the #If blocks are made whole again
+// (conditional_blocks.h), then the lines are written with their spacing.
 class FileRewrite {
  public:
   // With keep_public, public items and the procedures of public procedures
@@ -90,7 +93,10 @@ class FileRewrite {
   FileRewrite(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run, int file,
               std::string_view text, bool keep_public)
       : app_(app), host_(host), project_(project), tables_(tables), run_(run), file_(file), keep_public_(keep_public),
-        text_(text), lines_(SplitSourceLines(text)), info_(BuildLineTable(tables, file, lines_)) {
+        text_(text), lines_(SplitSourceLines(text)),
+        code_first_(LineAtOffset(lines_, project.Entries[static_cast<std::size_t>(file)].CodeOffset)),
+        blocks_(FindConditionalBlocks(text, lines_, code_first_)),
+        info_(BuildLineTable(tables, file, lines_, text, &blocks_)) {
     column_ = ActionColumn(run.Actions, project.Entries[static_cast<std::size_t>(file)].Kind);
   }
 
@@ -98,18 +104,28 @@ class FileRewrite {
 
   std::string Rewrite() {
     out_.reserve(text_.size() + text_.size() / 8);
-    const ProjectFile& e = project_.Entries[static_cast<std::size_t>(file_)];
     const int count = LineCount();
-    const int code_first = LineAtOffset(lines_, e.CodeOffset);
     // Everything before the code section (designer block, attribute lines)
     // as it is.
-    for (int i = 1; i < code_first && i <= count; ++i) WriteLine(Line(i));
+    for (int i = 1; i < code_first_ && i <= count; ++i) WriteLine(Line(i));
     // Seam: with Annotate the file's handling description is written here.
-    for (int i = code_first; i <= count;) i = CodeLine(i);
+    for (int i = code_first_; i <= count;) i = CodeLine(i);
+    Balance();
+    Write();
     return std::move(out_);
   }
 
  private:
+  // What the copy holds for source lines First to Last.
+  struct Piece {
+    int First = 0, Last = 0;
+    std::string_view Source;  // the line as read (its comment cut off when comments are removed)
+    std::string Changed;      // the line decided, when UseChanged
+    bool UseChanged = false;
+    bool Dropped = false;
+    std::string_view Text() const { return UseChanged ? std::string_view(Changed) : Source; }
+  };
+
   std::string_view Line(int i) const {
     const SourceLine& l = lines_[static_cast<std::size_t>(i)];
     return text_.substr(static_cast<std::size_t>(l.Start), static_cast<std::size_t>(l.Length));
@@ -149,20 +165,29 @@ class FileRewrite {
   LinePlace PlaceOf(int i, const LineInfo& li, bool continued) {
     LinePlace place;
     place.Continued = continued;
+    place.Attribute = li.Role == roleAttribute;
     if (li.Procedure <= 0) return place;
     if (li.Procedure != place_procedure_) {
       const ProcedureRecord& r = tables_.ProcedureTable[static_cast<std::size_t>(li.Procedure)];
       place_procedure_ = li.Procedure;
-      body_line_ = LineAtOffset(lines_, r.BodyOffset);
       last_line_ = std::min(LineAtOffset(lines_, std::int64_t{r.StartOffset} + r.ByteLength - 1), LineCount());
     }
-    place.BeforeBody = i < body_line_;
+    // The heading and the attribute lines stay when only the code goes.
+    place.BeforeBody = li.Role == roleHeading || li.Role == roleAttribute;
     place.LastLine = i == last_line_;
     return place;
   }
 
-  // Writes line i of the code section (with the lines that continue it when
-  // they are handled together); returns the next line to read.
+  void Add(int first, int last, std::string_view source) {
+    Piece piece;
+    piece.First = first;
+    piece.Last = last;
+    piece.Source = source;
+    pieces_.push_back(std::move(piece));
+  }
+
+  // Decides line i of the code section (with the lines that continue it
+  // when they are handled together); returns the next line to read.
   int CodeLine(int i) {
     const Options& o = app_.options;
     const std::string_view raw = Line(i);
@@ -193,35 +218,101 @@ class FileRewrite {
     // handling of debug statements; on the first body line of a kept
     // procedure its handling description and the assertion code.
 
-    std::string_view written = line;
-    LineDecision d;
+    Add(i, i, line);
     LineInfo& li = info_[static_cast<std::size_t>(i)];
+    if (li.Kind == 0 && li.Procedure == 0 && li.Role == roleAttribute && !in_kept_statement) {
+      // Goes the way of the variable or event declared before it.
+      if (owner_ >= 0) {
+        const Piece& owner = pieces_[static_cast<std::size_t>(owner_)];
+        std::string source;
+        for (int k = owner.First; k <= owner.Last; ++k) source += std::string(Line(k)) + " ";
+        const LineDecision d = DecideAttributeLine(app_.options, line, source, owner.Text(), owner.Dropped);
+        Piece& piece = pieces_.back();
+        piece.Dropped = d.Dropped;
+        if (d.Changed && !d.Dropped) piece.Changed = d.Text, piece.UseChanged = true;
+      }
+      return next;
+    }
+    if (!TrimBlanks(line).empty()) owner_ = static_cast<int>(pieces_.size()) - 1;
     if (keep_public_ && !in_kept_statement && IsPublicLine(li)) {
       if (continued && next == i + 1) kept_until_ = last;
     } else if (!in_kept_statement) {
       const LinePlace place = PlaceOf(i, li, continued && next == i + 1);
-      d = DecideLine(app_, host_, project_, tables_, run_, file_, column_, li, line,
-                     place.Continued ? std::string_view(logical) : line, place);
+      LineDecision d = DecideLine(app_, host_, project_, tables_, run_, file_, column_, li, line,
+                                  place.Continued ? std::string_view(logical) : line, place);
+      Piece& piece = pieces_.back();
       // A statement decided whole goes whole, written as one line or not at all.
-      if (place.Continued && (d.UseLogical || d.Dropped)) next = last + 1;
-      else if (place.Continued) kept_until_ = last;
-      if (d.Dropped) return next;
-      if (d.UseLogical || d.Changed) written = d.Text;
+      if (place.Continued && (d.UseLogical || d.Dropped)) {
+        next = last + 1;
+        piece.Last = last;
+      } else if (place.Continued) {
+        kept_until_ = last;
+      }
+      piece.Dropped = d.Dropped;
+      if (!d.Dropped && (d.UseLogical || d.Changed)) piece.Changed = std::move(d.Text), piece.UseChanged = true;
     }
-
-    // Seams: substring matching of the procedure lines that hold a literal;
-    // the public declarations of a consolidated module; the output places
-    // kept for reordering.
-    if (TrimBlanks(written).empty()) {
-      if (o.LineSpacing == 0) WriteLine(written);
-      return next;
-    }
-    WriteLine(written);
-    // An empty line after a line continued with " _" would end its
-    // statement there: the spacing goes after the statement's last line.
-    if (!IsContinued(written))
-      for (int k = 1; k < o.LineSpacing; ++k) out_ += kLineEnd;
     return next;
+  }
+
+  // The #If blocks made whole again: their directive lines written as the
+  // source has them, or removed or commented out with the code they held.
+  void Balance() {
+    std::vector<LineOutcome> outcomes(lines_.size(), outQuiet);
+    std::vector<int> piece_at(lines_.size(), -1);
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+      const Piece& piece = pieces_[k];
+      bool had_code = false;
+      for (int line = piece.First; line <= piece.Last; ++line) had_code = had_code || HasCode(Line(line));
+      const LineOutcome outcome = piece.Dropped                   ? (had_code ? outRemoved : outQuiet)
+                                  : HasCode(piece.Text())          ? outCode
+                                  : had_code                       ? outCommented
+                                                                   : outQuiet;
+      for (int line = piece.First; line <= piece.Last; ++line) outcomes[static_cast<std::size_t>(line)] = outcome;
+      piece_at[static_cast<std::size_t>(piece.First)] = static_cast<int>(k);
+    }
+    for (const DirectiveChange& change : KeepDirectivesBalanced(blocks_, outcomes)) {
+      const int k = piece_at[static_cast<std::size_t>(change.Line)];
+      if (k < 0) continue;
+      Piece& piece = pieces_[static_cast<std::size_t>(k)];
+      if (change.To == outRemoved) {
+        piece.Dropped = true;
+      } else if (change.To == outCommented) {
+        piece.Changed = "'" + std::string(piece.Text()) + " '" + app_.options.MarkingString;
+        piece.UseChanged = true;
+        piece.Dropped = false;
+      } else {
+        piece.Dropped = false;
+        piece.UseChanged = piece.Last > piece.First;
+        piece.Changed.clear();
+        for (int line = piece.First; piece.UseChanged && line <= piece.Last; ++line)
+          piece.Changed += std::string(line == piece.First ? "" : kLineEnd) + std::string(Line(line));
+      }
+    }
+  }
+
+  static bool HasCode(std::string_view text) { return !TrimBlanks(StripComment(text)).empty(); }
+
+  // The pieces with their line spacing: LineSpacing minus one empty lines
+  // after a written line, none between a header or declaration and its
+  // attribute lines.
+  void Write() {
+    const Options& o = app_.options;
+    int spacing = 0;  // empty lines owed to the line written last
+    for (const Piece& piece : pieces_) {
+      if (piece.Dropped) continue;
+      const std::string_view written = piece.Text();
+      if (TrimBlanks(written).empty()) {
+        if (o.LineSpacing == 0) WriteLine(written);
+        continue;
+      }
+      if (AttributeOwner(piece.Source).empty())
+        for (; spacing > 0; --spacing) out_ += kLineEnd;
+      WriteLine(written);
+      // An empty line after a line continued with " _" would end its
+      // statement there: the spacing goes after the statement's last line.
+      spacing = IsContinued(written) ? 0 : std::max(o.LineSpacing - 1, 0);
+    }
+    for (; spacing > 0; --spacing) out_ += kLineEnd;
   }
 
   App& app_;
@@ -234,11 +325,15 @@ class FileRewrite {
   int column_ = 0;
   const std::string_view text_;
   const std::vector<SourceLine> lines_;
+  const int code_first_;
+  const ConditionalBlocks blocks_;
   std::vector<LineInfo> info_;
+  std::vector<Piece> pieces_;
   std::string out_;
   int kept_until_ = 0;  // the last line of a continued statement kept as it is
+  int owner_ = -1;      // the piece of the declaration the next attribute line belongs to
   std::int32_t place_procedure_ = 0;
-  int body_line_ = 0, last_line_ = 0;
+  int last_line_ = 0;
 };
 
 // Reads a file whole; the errno of a failure, 0 on success.

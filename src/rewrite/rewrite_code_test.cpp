@@ -170,6 +170,47 @@ TEST_F(RewriteTest, CommentsAndLineSpacing) {
   }
 }
 
+// An Attribute line goes the way of the variable it follows: removed or
+// commented out with it, left where the variable stays (also when the
+// variable shares its line with others), and never parted from its
+// declaration by a spacing line.
+TEST_F(RewriteTest, AttributeLinesGoWithTheirVariable) {
+  const std::string code = Crlf(
+      "Attribute VB_Name = \"M\"\n"
+      "Public a As Long, b As Long\n"
+      "Attribute b.VB_VarDescription = \"never read\"\n"
+      "Attribute a.VB_VarDescription = \"read\"\n"
+      "Public c As Long\n"
+      "Attribute c.VB_VarHelpID = -1\n"
+      "Sub Main()\n"
+      "    a = 1\n"
+      "End Sub\n");
+  struct Case {
+    int action;
+    std::string copy;
+  };
+  const Case cases[] = {
+      {actRemove, Crlf("Attribute VB_Name = \"M\"\nPublic a As Long\nAttribute a.VB_VarDescription = \"read\"\n\n"
+                       "Sub Main()\n\n    a = 1\n\nEnd Sub\n\n")},
+      {actCommentOut, Crlf("Attribute VB_Name = \"M\"\nPublic a As Long\n'Public b As Long 'TLX NR\n"
+                           "'Attribute b.VB_VarDescription = \"never read\" 'TLX NR\n"
+                           "Attribute a.VB_VarDescription = \"read\"\n\n'Public c As Long 'TLX NR\n"
+                           "'Attribute c.VB_VarHelpID = -1 'TLX NR\n\nSub Main()\n\n    a = 1\n\nEnd Sub\n\n")},
+      {actLeaveAndMark, Crlf("Attribute VB_Name = \"M\"\nPublic a As Long\nPublic b As Long 'TLX NR\n"
+                             "Attribute b.VB_VarDescription = \"never read\"\n"
+                             "Attribute a.VB_VarDescription = \"read\"\n\nPublic c As Long 'TLX NR\n"
+                             "Attribute c.VB_VarHelpID = -1\n\nSub Main()\n\n    a = 1\n\nEnd Sub\n\n")},
+  };
+  AnalyseFiles({{"M.bas", code}});
+  app.options.LineSpacing = 2;
+  for (const Case& c : cases) {
+    SetEveryAction(app.options, c.action);
+    gen.Written.clear();
+    ASSERT_TRUE(Rewrite());
+    EXPECT_EQ(Out("M.bas"), c.copy) << "action " << c.action;
+  }
+}
+
 // A file stored in binary form is copied byte for byte and said to be
 // copied unanalysed; a file left out of the copy is not written.
 TEST_F(RewriteTest, BinaryFilesCopiedUnchangedAndEmptyPathsSkipped) {
