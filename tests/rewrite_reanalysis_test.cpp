@@ -20,6 +20,7 @@
 #include "rewrite/conditional_blocks.h"
 #include "rewrite/line_table.h"
 #include "text/collate.h"
+#include "text/text_helpers.h"
 
 namespace tlx {
 
@@ -86,8 +87,9 @@ void ExpectWholeDirectivesAndAttributes(const Project& copy, const NameTables& t
       const std::string_view owner =
           AttributeOwner(std::string_view(text).substr(static_cast<std::size_t>(lines[l].Start),
                                                        static_cast<std::size_t>(lines[l].Length)));
+      // The tables hold a bracketed name ([Let]) by the identifier it is.
       if (!owner.empty())
-        EXPECT_TRUE(members.contains(std::string(owner))) << name << ", line " << l << ": an attribute of "
+        EXPECT_TRUE(members.contains(std::string(Unbracketed(owner)))) << name << ", line " << l << ": an attribute of "
                                                           << owner << ", which the copy does not declare";
     }
   }
