@@ -138,7 +138,9 @@ TEST_F(CopyInterruptionTest, EitherNothingChangedOrTheWholeCopy) {
     const bool unchanged = after == before, complete = after == overlaid;
     EXPECT_TRUE(unchanged || complete) << after.size() << " files and directories after the run, " << before.size()
                                        << " before, " << whole.size() << " in the whole copy";
-    if (at > changes) EXPECT_TRUE(complete);
+    if (at > changes) {
+      EXPECT_TRUE(complete);
+    }
     for (const auto& [name, bytes] : after)
       if (!unchanged && !complete && overlaid.count(name) && overlaid.at(name) != bytes)
         ADD_FAILURE() << name << " differs from the whole copy";

@@ -635,10 +635,11 @@ TEST_F(NewProjectTest, ExistingFilesAreReplacedOnlyWhenAllowed) {
       EXPECT_FALSE(fs::exists(out + "P.vbp"));
       EXPECT_EQ(test::ReadFile(out + "frmMain.frx"), "another project's frx");
       EXPECT_EQ(host.notices.size(), c.unattended ? 1u : 0u);
-      if (c.unattended)
+      if (c.unattended) {
         EXPECT_EQ(host.notices[0], "The new project was not written over the 2 files in " + StripBackslash(out) +
                                        ": run with --no-stop, or set CodeOverWritePrompt=No in the options file, to "
                                        "overwrite them.");
+      }
     } else {
       Written();
       EXPECT_EQ(test::ReadFile(out + "frmMain.frx"), "own frx");

@@ -118,9 +118,9 @@ QWidget* QtHost::dialogParent() const {
   // the program.
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   if (QWidget* active = QApplication::activeWindow()) return active;
-  const QWidget* candidates[] = {generate_dialog_.get(), main_window_, viewer_.data(), status_window_};
-  for (const QWidget* window : candidates)
-    if (window != nullptr && window->isVisible()) return const_cast<QWidget*>(window);
+  QWidget* const candidates[] = {generate_dialog_.get(), main_window_, viewer_.data(), status_window_};
+  for (QWidget* window : candidates)
+    if (window != nullptr && window->isVisible()) return window;
   return nullptr;
 }
 
