@@ -97,6 +97,7 @@ struct GenerateForm {
   std::string PageText[2];    // field 0 of each page: the report path, the new project path
   std::string ExePath;        // field 1: the new executable path
   int TargetVersion = 6;      // 3 VB3, 4 VB4 16-bit, 5 VB4 32-bit, 6 VB5
+  bool TargetVb6 = false;     // with 6: the copy is for VB6 (its project file is written as for VB5)
   std::string Info;           // the line at the top: how long the analysis took
 };
 

@@ -402,6 +402,7 @@ bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
     form.PageText[1] = plan.NewProjectPath;
     form.ExePath = plan.NewExePath;
     form.TargetVersion = plan.TargetVersion;
+    form.TargetVb6 = plan.TargetVersion == 6 && project.Vb6;
     form.Info = GenerateInfoText(ElapsedText(app.status.RunStart, SecondsSinceMidnight(), true));
     result = RunStep(app, host, "BoogaBoogaBooga", [&] { GenerateLoop(app, host, project, tables, plan, form); });
     if (result == StepResult::Aborted) host.CloseGenerate();

@@ -102,13 +102,15 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   lblCommandLine->setBuddy(txtCommandLine_);
   fraVersion_ = new QGroupBox(QStringLiteral("VB Version"), code);
   auto* version_layout = new QGridLayout(fraVersion_);
-  const char* const versions[] = {"Visual Basic &3", "Visual Basic &4-16", "&Visual Basic 4-32", "Visual Basic &5"};
-  for (int k = 0; k < 4; ++k) {
+  const char* const versions[] = {"Visual Basic &3", "Visual Basic &4-16", "&Visual Basic 4-32", "Visual Basic &5",
+                                  "Visual Basic &6"};
+  for (int k = 0; k < 5; ++k) {
     auto* choice = new QRadioButton(QString::fromLatin1(versions[k]), fraVersion_);
     optVersion_[static_cast<std::size_t>(k)] = choice;
     version_layout->addWidget(choice, k / 2, k % 2);
+    // VB6 reads and writes the project files of VB5: it is version 6 too.
     connect(choice, &QRadioButton::toggled, this, [this, k](bool on) {
-      if (on && !loading_) versionChosen(k + 3);
+      if (on && !loading_) versionChosen(k == 4 ? 6 : k + 3, k == 4);
     });
   }
   auto* lblExe = new QLabel(QStringLiteral("New E&xecutable"), code);
@@ -200,13 +202,14 @@ void GenerateDialog::load(const GenerateForm& form) {
   texts_ = {form.PageText[0], form.PageText[1]};
   exe_ = form.ExePath;
   target_version_ = form.TargetVersion;
+  target_vb6_ = form.TargetVersion == 6 && form.TargetVb6;
   lblInfo_->setText(ToQString(form.Info));
   SetFieldBytes(txtExe_, exe_);
   cboInteraction_->setCurrentIndex(o.VBInteraction >= 0 && o.VBInteraction < cboInteraction_->count() ? o.VBInteraction
                                                                                                       : 0);
   SetFieldBytes(txtCommandLine_, o.VBCommandLine);
   txtCommandLine_->setEnabled(o.VBInteraction == 1);
-  if (QRadioButton* version = versionChoice(target_version_)) version->setChecked(true);
+  if (QRadioButton* version = target_vb6_ ? vb6Choice() : versionChoice(target_version_)) version->setChecked(true);
   if (o.IfExists >= 0 && o.IfExists < 3) optIfExists_[static_cast<std::size_t>(o.IfExists)]->setChecked(true);
   chkPrompt_->setChecked(o.CodeOverWritePrompt != 0);
   chkExeSize_->setChecked(o.ReportEXESize != 0);
@@ -225,6 +228,7 @@ void GenerateDialog::store(GenerateForm& form) const {
   form.PageText[1] = texts_[1];
   form.ExePath = exe_;
   form.TargetVersion = target_version_;
+  form.TargetVb6 = target_vb6_;
 }
 
 GenerateChoice GenerateDialog::ask(GenerateForm& form) {
@@ -290,8 +294,9 @@ void GenerateDialog::interactionChanged(int index) {
   txtCommandLine_->setEnabled(index == 1);
 }
 
-void GenerateDialog::versionChosen(int version) {
+void GenerateDialog::versionChosen(int version, bool vb6) {
   target_version_ = version;
+  target_vb6_ = vb6;
   if (version == 4 || version == 5) app_.options.VB4Bits = version;
   if (version == 3) adjustCommandLine();
 }

@@ -9,7 +9,7 @@
 // code page shows the interaction with VB afterwards (VBInteraction) and
 // its command line (VBCommandLine, editable for "Command Line" only), the
 // VB version the copy is made for (choosing VB4 16- or 32-bit also sets
-// VB4Bits), the new executable, the overwrite prompt, the executable size
+// VB4Bits; Visual Basic 6 gets the project file of VB5), the new executable, the overwrite prompt, the executable size
 // report and the retain-code box. Every option changes as soon as the
 // control does. With "Command Line", VB3 and a command line of "/m" or
 // "/make", the command line is completed with the project and executable
@@ -81,7 +81,8 @@ class GenerateDialog : public HelpDialog {
   QComboBox* interactionList() const { return cboInteraction_; }
   QLineEdit* commandLineField() const { return txtCommandLine_; }
   QGroupBox* versionFrame() const { return fraVersion_; }
-  QRadioButton* versionChoice(int version) const;  // 3 to 6
+  QRadioButton* versionChoice(int version) const;  // 3 to 6 (6 VB5)
+  QRadioButton* vb6Choice() const { return optVersion_[4]; }
   QCheckBox* promptBox() const { return chkPrompt_; }
   QCheckBox* exeSizeBox() const { return chkExeSize_; }
   QCheckBox* pageOptionBox() const { return chkOption_; }
@@ -103,7 +104,7 @@ class GenerateDialog : public HelpDialog {
   void exeChanged(const QString& text);
   void commandLineChanged(const QString& text);
   void interactionChanged(int index);
-  void versionChosen(int version);
+  void versionChosen(int version, bool vb6);
   void optionToggled(bool checked);
   void updateExistsFrame();
   void adjustCommandLine();
@@ -118,6 +119,7 @@ class GenerateDialog : public HelpDialog {
   std::array<std::string, 2> texts_;  // field 0 of each page, as bytes
   std::string exe_;
   int target_version_ = 6;
+  bool target_vb6_ = false;
   bool loading_ = false;
   std::optional<GenerateChoice> choice_;
   QEventLoop* loop_ = nullptr;
@@ -134,7 +136,7 @@ class GenerateDialog : public HelpDialog {
   QComboBox* cboInteraction_ = nullptr;
   QLineEdit* txtCommandLine_ = nullptr;
   QGroupBox* fraVersion_ = nullptr;
-  std::array<QRadioButton*, 4> optVersion_{};  // versions 3 to 6
+  std::array<QRadioButton*, 5> optVersion_{};  // versions 3 to 6, then VB6
   QLineEdit* txtExe_ = nullptr;
   QPushButton* cmdBrowseExe_ = nullptr;
   QCheckBox* chkPrompt_ = nullptr;

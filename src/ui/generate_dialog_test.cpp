@@ -269,6 +269,36 @@ class GenerateDialogTest : public QObject {
     QVERIFY(!dialog.pageOptionBox()->isChecked());
   }
 
+  void aVb6ProjectOffersVisualBasic6() {
+    GenerateForm form = Form(1);
+    form.TargetVersion = 6;
+    form.TargetVb6 = true;
+    GenerateDialog dialog(app, host);
+    dialog.load(form);
+    dialog.show();
+    QCOMPARE(dialog.vb6Choice()->text(), QString("Visual Basic &6"));
+    QVERIFY(dialog.vb6Choice()->isChecked());
+    QVERIFY(!dialog.versionChoice(6)->isChecked());
+    // VB6 takes the project file of VB5: version 6, marked as VB6.
+    GenerateForm back;
+    dialog.store(back);
+    QCOMPARE(back.TargetVersion, 6);
+    QVERIFY(back.TargetVb6);
+    ClickOn(dialog.versionChoice(6));
+    dialog.store(back);
+    QCOMPARE(back.TargetVersion, 6);
+    QVERIFY(!back.TargetVb6);
+    ClickOn(dialog.versionChoice(3));
+    ClickOn(dialog.vb6Choice());
+    dialog.store(back);
+    QCOMPARE(back.TargetVersion, 6);
+    QVERIFY(back.TargetVb6);
+    // A VB5 project shows VB5 chosen.
+    dialog.load(Form(1));
+    QVERIFY(dialog.versionChoice(6)->isChecked());
+    QVERIFY(!dialog.vb6Choice()->isChecked());
+  }
+
   void browsingProposesTheFieldsFileName() {
     host.file_answers = {"/tmp/other/Else.txt", ""};
     GenerateDialog dialog(app, host);
