@@ -99,6 +99,10 @@ struct GenerateForm {
   int TargetVersion = 6;      // 3 VB3, 4 VB4 16-bit, 5 VB4 32-bit, 6 VB5
   bool TargetVb6 = false;     // with 6: the copy is for VB6 (its project file is written as for VB5)
   std::string Info;           // the line at the top: how long the analysis took
+  // The NewProject directory as the person's default: the run puts it back
+  // when it ends (code generation points the option at each copy it makes).
+  std::string DefaultNewProjectDir;
+  bool StringMatchingAvailable = false;  // the analysis extracted strings to match
 };
 
 // The person's choice in the Generate dialog. Minimized: the dialog was

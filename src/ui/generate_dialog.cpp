@@ -21,14 +21,17 @@
 #include "app/file_chooser.h"
 #include "app/file_utils.h"
 #include "app/generate_form.h"
+#include "ui/code_options_dialog.h"
+#include "ui/directories_dialog.h"
+#include "ui/host_windows.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/report_options_dialog.h"
 #include "ui/twips.h"
 
 namespace tlx {
 
 namespace {
-
-constexpr const char* kNotInThisVersion = "Not in this version.";
 
 // The QString of a field for bytes, and the bytes back: the bytes it was
 // set from while the text is unchanged, the person's text otherwise.
@@ -141,10 +144,6 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   cmdGenerate_->setDefault(true);
   cmdOptions_ = new QPushButton(QStringLiteral("Change &Options"), this);
   cmdDirectories_ = new QPushButton(QStringLiteral("C&hange Directories"), this);
-  for (QPushButton* waiting : {cmdOptions_, cmdDirectories_}) {
-    waiting->setEnabled(false);
-    waiting->setToolTip(QString::fromLatin1(kNotInThisVersion));
-  }
   cmdHelp_ = new QPushButton(QStringLiteral("Help"), this);
   cmdDone_ = new QPushButton(QStringLiteral("&Done"), this);
   auto* buttons = new QVBoxLayout;
@@ -182,6 +181,8 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   connect(cmdBrowseExe_, &QPushButton::clicked, this, [this] { browse(1); });
   connect(cmdGenerate_, &QPushButton::clicked, this, &GenerateDialog::generate);
   connect(cmdHelp_, &QPushButton::clicked, this, &GenerateDialog::help);
+  connect(cmdOptions_, &QPushButton::clicked, this, &GenerateDialog::changeOptions);
+  connect(cmdDirectories_, &QPushButton::clicked, this, &GenerateDialog::changeDirectories);
   connect(cmdDone_, &QPushButton::clicked, this, [this] {
     choice_ = GenerateChoice::Done;
     reject();
@@ -203,6 +204,8 @@ void GenerateDialog::load(const GenerateForm& form) {
   exe_ = form.ExePath;
   target_version_ = form.TargetVersion;
   target_vb6_ = form.TargetVersion == 6 && form.TargetVb6;
+  default_new_project_dir_ = form.DefaultNewProjectDir;
+  string_matching_available_ = form.StringMatchingAvailable;
   lblInfo_->setText(ToQString(form.Info));
   SetFieldBytes(txtExe_, exe_);
   cboInteraction_->setCurrentIndex(o.VBInteraction >= 0 && o.VBInteraction < cboInteraction_->count() ? o.VBInteraction
@@ -229,6 +232,8 @@ void GenerateDialog::store(GenerateForm& form) const {
   form.ExePath = exe_;
   form.TargetVersion = target_version_;
   form.TargetVb6 = target_vb6_;
+  form.DefaultNewProjectDir = default_new_project_dir_;
+  form.StringMatchingAvailable = string_matching_available_;
 }
 
 GenerateChoice GenerateDialog::ask(GenerateForm& form) {
@@ -326,6 +331,60 @@ void GenerateDialog::generate() {
   }
   choice_ = page_ == 1 ? GenerateChoice::Code : GenerateChoice::Reports;
   accept();
+}
+
+// The options of the page: the code options (without the analysis mode,
+// which the analysis has used) or the report options. The controls that
+// show options the dialog shares follow what was stored.
+void GenerateDialog::changeOptions() {
+  bool debug_changed = false;
+  if (page_ == 1) {
+    CodeOptionsSetup setup;
+    setup.FromGenerate = true;
+    setup.StringMatchingAvailable = string_matching_available_;
+    CodeOptionsDialog dialog(app_, host_, setup, this);
+    if (!dialog.run()) return;
+    debug_changed = dialog.debugModeChanged();
+  } else {
+    ReportOptionsDialog dialog(app_, host_, this);
+    if (!dialog.run()) return;
+  }
+  const Options& o = app_.options;
+  loading_ = true;
+  cboInteraction_->setCurrentIndex(o.VBInteraction >= 0 && o.VBInteraction < cboInteraction_->count() ? o.VBInteraction
+                                                                                                      : 0);
+  SetFieldBytes(txtCommandLine_, o.VBCommandLine);
+  txtCommandLine_->setEnabled(o.VBInteraction == 1);
+  chkPrompt_->setChecked(o.CodeOverWritePrompt != 0);
+  chkOption_->setChecked((page_ == 1 ? o.RetainCode : o.LoadViewer) != 0);
+  loading_ = false;
+  if (debug_changed)
+    if (auto* windows = dynamic_cast<HostWindows*>(&host_); windows != nullptr && windows->mainWindow() != nullptr)
+      windows->mainWindow()->showCaption();
+}
+
+// The default directories, then the fields that were in the page's
+// default directory move to its new one.
+void GenerateDialog::changeDirectories() {
+  Options& o = app_.options;
+  // Code generation points NewProject at the copy it made; the dialog
+  // shows the person's default.
+  if (!default_new_project_dir_.empty()) o.Dirs[DirNewProject] = default_new_project_dir_;
+  const int dir = page_ == 1 ? DirNewProject : DirReport;
+  auto resolved = [&](int index) { return ResolveProjectDir(o.Dirs[DirProject], o.Dirs[static_cast<std::size_t>(index)]); };
+  const std::string remembered = resolved(dir);
+  DirectoriesDialog dialog(app_, host_, this);
+  if (!dialog.run()) return;
+  default_new_project_dir_ = o.Dirs[DirNewProject];
+  std::string& text = texts_[static_cast<std::size_t>(page_)];
+  if (!remembered.empty() && text.compare(0, remembered.size(), remembered) == 0) {
+    text = resolved(dir) + FileNamePart(text);
+    SetFieldBytes(txtField0_, text);
+  }
+  if (page_ == 1 && !remembered.empty() && exe_.compare(0, remembered.size(), remembered) == 0) {
+    exe_ = resolved(DirNewEXE) + FileNamePart(exe_);
+    SetFieldBytes(txtExe_, exe_);
+  }
 }
 
 void GenerateDialog::help() {

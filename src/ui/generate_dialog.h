@@ -20,8 +20,12 @@
 // exists, directly (no shell), and nothing is said when it cannot start.
 // Generate checks the fields (RefusedGenerateField) and leaves the focus in
 // the refused one; Done, Escape and the close button answer Done; Help and
-// F1 open the page's help topic. The options and directories buttons wait
-// for their dialogs: they are shown disabled.
+// F1 open the page's help topic. "Change Options" opens the code options
+// (page 1: without the analysis mode, and string matching only when the
+// analysis extracted strings) or the report options (page 0); "Change
+// Directories" the default directories, after which the fields that were
+// in the page's default directory (and on page 1 the executable, when it
+// was there too) move to its new one.
 //
 // Texts are kept as the core's bytes and converted only for display, so a
 // path that is not UTF-8 comes back unchanged unless the person edits it.
@@ -112,6 +116,8 @@ class GenerateDialog : public HelpDialog {
   void generate();
   void help() override;
   void runExecutable();
+  void changeOptions();
+  void changeDirectories();
 
   App& app_;
   Host& host_;
@@ -120,6 +126,8 @@ class GenerateDialog : public HelpDialog {
   std::string exe_;
   int target_version_ = 6;
   bool target_vb6_ = false;
+  std::string default_new_project_dir_;
+  bool string_matching_available_ = false;
   bool loading_ = false;
   std::optional<GenerateChoice> choice_;
   QEventLoop* loop_ = nullptr;
