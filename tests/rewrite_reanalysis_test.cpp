@@ -88,9 +88,10 @@ void ExpectWholeDirectivesAndAttributes(const Project& copy, const NameTables& t
           AttributeOwner(std::string_view(text).substr(static_cast<std::size_t>(lines[l].Start),
                                                        static_cast<std::size_t>(lines[l].Length)));
       // The tables hold a bracketed name ([Let]) by the identifier it is.
-      if (!owner.empty())
-        EXPECT_TRUE(members.contains(std::string(Unbracketed(owner)))) << name << ", line " << l << ": an attribute of "
-                                                          << owner << ", which the copy does not declare";
+      if (!owner.empty()) {
+        EXPECT_TRUE(members.contains(std::string(Unbracketed(owner))))
+            << name << ", line " << l << ": an attribute of " << owner << ", which the copy does not declare";
+      }
     }
   }
 }
