@@ -481,6 +481,7 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
 }
 
 bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tables, const RunPlan& plan) {
+  if (app.BeforeCopy) app.BeforeCopy();
   if (!CheckNewProjectDir(app, host, project, plan.NewProjectPath)) return false;
   Options& o = app.options;
   CodeGeneration gen;
