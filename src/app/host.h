@@ -121,6 +121,7 @@ struct BatchQuestion {
   bool Reports = false;  // bit 1 of BatchMode
   bool Code = false;     // bit 2 of BatchMode
   bool NoStop = false;
+  std::vector<std::string> Places;  // where the batch writes (BatchPlacesLines)
 };
 struct BatchAnswer {
   bool Cancelled = true;  // Cancel: no batch

@@ -56,6 +56,8 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   lblInfo_ = new QLabel(this);
   lblInfo_->setTextFormat(Qt::PlainText);
   lblInfo_->setWordWrap(true);
+  lblPlaces_ = new QLabel(this);
+  lblPlaces_->setTextFormat(Qt::PlainText);
   tabs_ = new QTabBar(this);
   tabs_->addTab(QString::fromLatin1(GeneratePage(0).Tab));
   tabs_->addTab(QString::fromLatin1(GeneratePage(1).Tab));
@@ -160,6 +162,7 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   body->addLayout(buttons);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblInfo_);
+  layout->addWidget(lblPlaces_);
   layout->addLayout(body, 1);
   txtField0_->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
   for (QPushButton* browse : {cmdBrowse0_, cmdBrowseExe_})
@@ -207,6 +210,7 @@ void GenerateDialog::load(const GenerateForm& form) {
   default_new_project_dir_ = form.DefaultNewProjectDir;
   string_matching_available_ = form.StringMatchingAvailable;
   lblInfo_->setText(ToQString(form.Info));
+  showPlaces();
   SetFieldBytes(txtExe_, exe_);
   cboInteraction_->setCurrentIndex(o.VBInteraction >= 0 && o.VBInteraction < cboInteraction_->count() ? o.VBInteraction
                                                                                                       : 0);
@@ -376,6 +380,7 @@ void GenerateDialog::changeDirectories() {
   DirectoriesDialog dialog(app_, host_, this);
   if (!dialog.run()) return;
   default_new_project_dir_ = o.Dirs[DirNewProject];
+  showPlaces();
   std::string& text = texts_[static_cast<std::size_t>(page_)];
   if (!remembered.empty() && text.compare(0, remembered.size(), remembered) == 0) {
     text = resolved(dir) + FileNamePart(text);
@@ -385,6 +390,12 @@ void GenerateDialog::changeDirectories() {
     exe_ = resolved(DirNewEXE) + FileNamePart(exe_);
     SetFieldBytes(txtExe_, exe_);
   }
+}
+
+void GenerateDialog::showPlaces() {
+  QStringList lines;
+  for (const std::string& line : GeneratePlacesLines(app_.options)) lines << ToQString(line);
+  lblPlaces_->setText(lines.join('\n'));
 }
 
 void GenerateDialog::help() {

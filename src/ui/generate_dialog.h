@@ -27,6 +27,9 @@
 // in the page's default directory (and on page 1 the executable, when it
 // was there too) move to its new one.
 //
+// Below the line at the top the dialog says which options file is in use
+// and where temporary files go (GeneratePlacesLines).
+//
 // Texts are kept as the core's bytes and converted only for display, so a
 // path that is not UTF-8 comes back unchanged unless the person edits it.
 //
@@ -77,6 +80,8 @@ class GenerateDialog : public HelpDialog {
   int page() const { return page_; }
   QTabBar* tabs() const { return tabs_; }
   QLabel* infoLabel() const { return lblInfo_; }
+  // Which options file is in use and the temporary directory.
+  QLabel* placesLabel() const { return lblPlaces_; }
   QLabel* fieldLabel() const { return lblField0_; }
   QLineEdit* field(int index) const { return index == 1 ? txtExe_ : txtField0_; }
   QPushButton* browseButton(int index) const { return index == 1 ? cmdBrowseExe_ : cmdBrowse0_; }
@@ -118,6 +123,7 @@ class GenerateDialog : public HelpDialog {
   void runExecutable();
   void changeOptions();
   void changeDirectories();
+  void showPlaces();
 
   App& app_;
   Host& host_;
@@ -134,6 +140,7 @@ class GenerateDialog : public HelpDialog {
   std::function<void(const std::string&)> run_program_;
 
   QLabel* lblInfo_ = nullptr;
+  QLabel* lblPlaces_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QLabel* lblField0_ = nullptr;
   QLineEdit* txtField0_ = nullptr;

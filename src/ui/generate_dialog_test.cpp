@@ -343,9 +343,12 @@ class GenerateDialogTest : public QObject {
     GenerateForm form = Form(0);
     form.DefaultNewProjectDir = base + "/new/";
     form.ExePath = base + "/new/App.exe";
+    app.options.Files[tlx::FileCurrentINI] = base + "/TRIMLX.INI";
     GenerateDialog dialog(app, host);
     dialog.load(form);
     dialog.show();
+    QCOMPARE(dialog.placesLabel()->text(),
+             QString::fromStdString("Options file: " + base + "/TRIMLX.INI\nTemporary files: " + base + "/exe"));
     // The report was in the Report directory: it moves with it.
     tlx::test::OnNextDialog<tlx::DirectoriesDialog>([base](tlx::DirectoriesDialog* dirs) {
       dirs->field(3)->setText(QString::fromStdString(base + "/reports"));
@@ -366,6 +369,7 @@ class GenerateDialogTest : public QObject {
     dialog.directoriesButton()->click();
     QCOMPARE(dialog.field(0)->text(), Text(base + "/other/Sample.vbp"));
     QCOMPARE(dialog.field(1)->text(), Text(base + "/exe/App.exe"));
+    QVERIFY(dialog.placesLabel()->text().endsWith(QString::fromStdString("Temporary files: " + base + "/exe")));
     GenerateForm back;
     dialog.store(back);
     QCOMPARE(back.DefaultNewProjectDir, base + "/other/");

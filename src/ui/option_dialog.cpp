@@ -45,7 +45,10 @@ bool OptionDialog::run() {
   return exec() == QDialog::Accepted;
 }
 
-void OptionDialog::help() { host_.ShowHelp(app_.HelpDir + kHelpFile, helpTopic()); }
+// F1 does what the Help button does, and nothing while it is disabled.
+void OptionDialog::help() {
+  if (cmdHelp_->isEnabled()) host_.ShowHelp(app_.HelpDir + kHelpFile, helpTopic());
+}
 
 void OptionDialog::ok() {
   if (store()) accept();
