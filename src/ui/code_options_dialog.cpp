@@ -22,7 +22,7 @@
 #include "text/numeric.h"
 #include "ui/item_settings_dialog.h"
 #include "ui/list_editor.h"
-#include "ui/main_window.h"
+#include "ui/not_in_this_version.h"
 #include "ui/qt_text.h"
 
 namespace tlx {

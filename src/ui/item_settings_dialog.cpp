@@ -2,6 +2,7 @@
 #include "ui/item_settings_dialog.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,9 +83,6 @@ ItemSettingsDialog::ItemSettingsDialog(App& app, Host& host, ItemSettingsSetup s
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c) t->setItem(r, c, new QTableWidgetItem);
     connect(t, &QTableWidget::cellClicked, this, [this, t](int r, int c) { cellClicked(t, r, c); });
@@ -100,15 +98,15 @@ ItemSettingsDialog::ItemSettingsDialog(App& app, Host& host, ItemSettingsSetup s
   QStringList local_rows;
   for (int r = 0; r < localRows(); ++r) local_rows << QString::fromLatin1(kLocalRows[r]);
   local_table_->setVerticalHeaderLabels(local_rows);
-  for (QTableWidget* t : {module_table_, local_table_}) {
-    t->resizeRowsToContents();
-    int height = t->horizontalHeader()->sizeHint().height() + 2 * t->frameWidth();
-    for (int r = 0; r < t->rowCount(); ++r) height += t->rowHeight(r);
-    t->setFixedHeight(height);
-    t->setMinimumWidth(fontMetrics().averageCharWidth() * 44);
-  }
-  bodyLayout()->addWidget(module_table_);
-  bodyLayout()->addWidget(local_table_);
+  FitRowsToGrid(module_table_);
+  FitRowsToGrid(local_table_);
+  module_table_->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+  local_table_->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
+  // The local kinds beside the module-level ones, level with their top.
+  auto* grids = new QHBoxLayout;
+  grids->addWidget(module_table_, 2, Qt::AlignTop);
+  grids->addWidget(local_table_, 1, Qt::AlignTop);
+  bodyLayout()->addLayout(grids);
   cmdSetAll_ = new QPushButton(QStringLiteral("Set All"), this);
   bodyLayout()->addWidget(cmdSetAll_, 0, Qt::AlignLeft);
   connect(cmdSetAll_, &QPushButton::clicked, this, &ItemSettingsDialog::setAllClicked);

@@ -42,6 +42,7 @@
 #include "app/app_state.h"
 #include "project/project.h"
 #include "reports/project_info.h"
+#include "ui/not_in_this_version.h"
 
 class QAction;
 class QFrame;
@@ -60,7 +61,6 @@ class Host;
 constexpr int kMainDesignWidth = 4185;   // twips
 constexpr int kMainDesignHeight = 3270;  // twips
 
-inline constexpr const char* kNotInThisVersion = "Not in this version.";
 inline constexpr const char* kOpenProjectHint = "Open a VB project from the file menu.";
 
 // The caption: "Trimlex Pro", the version, and " (DebugMode=n)" when the

@@ -3,9 +3,11 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -64,6 +66,17 @@ void StoreChoice(int& option, int shown, int now) {
 
 void StoreText(std::string& option, const QLineEdit* field) {
   if (field->text() != ToQString(option)) option = FromQString(field->text());
+}
+
+void FitRowsToGrid(QTableWidget* table) {
+  QHeaderView* rows = table->verticalHeader();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(table->fontMetrics().height() + 8);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int height = table->horizontalHeader()->sizeHint().height() + rows->defaultSectionSize() * table->rowCount() +
+                     2 * table->frameWidth();
+  table->setFixedHeight(height);
 }
 
 void PlaceBeside(QWidget* dialog, QWidget* parent, bool slide) {

@@ -19,6 +19,7 @@ class QBoxLayout;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 
 namespace tlx {
 
@@ -76,6 +77,10 @@ struct OptionCheck {
 void StoreCheck(int& option, const QCheckBox* box);
 void StoreChoice(int& option, int shown, int now);
 void StoreText(std::string& option, const QLineEdit* field);
+
+// Gives a grid rows of one text line each and makes it tall enough to
+// show every row without scrolling.
+void FitRowsToGrid(QTableWidget* table);
 
 // Moves dialog beside parent's window (to its right, or to its left when
 // there is no room on the right, kept on the screen) when slide is set;

@@ -64,6 +64,7 @@ ReportOptionsDialog::ReportOptionsDialog(App& app, Host& host, QWidget* parent)
     content_layout->addWidget(content_[i]);
   }
   tabSections_ = new QTabBar(content);
+  tabSections_->setUsesScrollButtons(false);  // every level's tab in sight
   for (const std::string& name : app_.vocabulary.ReportSectionNames) tabSections_->addTab(ToQString(name));
   content_layout->addWidget(tabSections_);
   for (std::size_t i = 0; i < parts_.size(); ++i) {
@@ -76,7 +77,13 @@ ReportOptionsDialog::ReportOptionsDialog(App& app, Host& host, QWidget* parent)
     });
   }
   connect(tabSections_, &QTabBar::currentChanged, this, [this] { showSection(); });
-  bodyLayout()->addWidget(content);
+  content_layout->addStretch();
+  // Content on the left; format and name construction on the right.
+  auto* columns = new QHBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addWidget(content);
+  columns->addLayout(right);
+  bodyLayout()->addLayout(columns);
 
   auto* format = new QGroupBox(QStringLiteral("Format"), this);
   auto* format_layout = new QGridLayout(format);
@@ -117,7 +124,7 @@ ReportOptionsDialog::ReportOptionsDialog(App& app, Host& host, QWidget* parent)
   format_layout->addWidget(lblOrientation, 3, 0);
   format_layout->addWidget(cboOrientation_, 3, 1, 1, 2);
   format_layout->addWidget(chkCompact_, 4, 0, 1, 3);
-  bodyLayout()->addWidget(format);
+  right->addWidget(format);
 
   auto* naming = new QGroupBox(QStringLiteral("Name Construction"), this);
   auto* naming_layout = new QGridLayout(naming);
@@ -131,7 +138,7 @@ ReportOptionsDialog::ReportOptionsDialog(App& app, Host& host, QWidget* parent)
     naming_layout->addWidget(label, d - 1, 0);
     naming_layout->addWidget(list, d - 1, 1);
   }
-  bodyLayout()->addWidget(naming);
+  right->addWidget(naming);
 
   cmdItems_ = new QPushButton(QStringLiteral("&Item Reporting"), this);
   cmdXRef_ = new QPushButton(QStringLiteral("&XRef Reporting"), this);

@@ -66,13 +66,9 @@ XRefOptionsDialog::XRefOptionsDialog(App& app, Host& host, QWidget* parent)
   for (const char* row : kRows) rows << QString::fromLatin1(row);
   table_->setVerticalHeaderLabels(rows);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (int r = 0; r < kRowCount; ++r)
     for (int c = 0; c < 2; ++c) table_->setItem(r, c, new QTableWidgetItem);
-  table_->resizeRowsToContents();
-  int height = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth();
-  for (int r = 0; r < kRowCount; ++r) height += table_->rowHeight(r);
-  table_->setFixedHeight(height);
+  FitRowsToGrid(table_);
   table_->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
   connect(table_, &QTableWidget::cellClicked, this, &XRefOptionsDialog::cellClicked);
   bodyLayout()->addWidget(table_);
