@@ -23,7 +23,8 @@ ninja -C "$build" -j2 trimlex tlx-gen >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passes=(LoadOLELibraries ReadProject EvaluateDeclarations FindProcedureCalls ReadRoutines ResolveFileReferences ResolveReferences)
+passes=(LoadOLELibraries ReadProject EvaluateDeclarations FindProcedureCalls ReadRoutines TakeBackDeadDeclarationUses
+  ResolveFileReferences ResolveReferences RestoreRevivedDeclarationUses)
 rows=()
 for lines in "${sizes[@]}"; do
   dir=$work/p$lines
@@ -39,10 +40,12 @@ for lines in "${sizes[@]}"; do
   for run in 1 2 3; do
     # Default options, fresh for each run: an unattended run saves its
     # directories into the options file, and the next run must not inherit
-    # them. Each run writes the optimised copy into an empty directory.
-    printf '[General]\r\nCodeOverWritePrompt=No\r\n[Files&Directories]\r\nNewProject=%s\r\n' "$work/new$lines" \
+    # them. Each run writes the optimised copy into a new empty directory:
+    # not one emptied just before, since creating thousands of files among
+    # thousands just deleted is many times slower on ext4 than the copy.
+    printf '[General]\r\nCodeOverWritePrompt=No\r\n[Files&Directories]\r\nNewProject=%s\r\n' "$work/new$lines.$run" \
       >"$work/bench$lines.ini"
-    rm -rf "$work/new$lines" && mkdir -p "$work/new$lines"
+    mkdir -p "$work/new$lines.$run"
     TEMP=$tmp /usr/bin/time -f 'TIME %e %M' -o "$work/time$lines.$run" \
       "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" \
       --export-json "$work/items$lines.json" --export-sarif "$work/dead$lines.sarif" >"$work/out$lines" 2>"$work/err$lines.$run" || {
@@ -86,7 +89,7 @@ for lines in "${sizes[@]}"; do
     head -20 "$work/check$lines" >&2
     echo "run-bench: the verdicts of $lines lines disagree with the generator's" >&2
   fi
-  rm -rf "$dir" "$tmp" "$work/new$lines" "$work/items$lines.json" "$work/dead$lines.sarif"
+  rm -rf "$dir" "$tmp" "$work/new$lines".* "$work/items$lines.json" "$work/dead$lines.sarif"
 done
 
 printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB
