@@ -39,4 +39,31 @@ int RefusedGenerateField(App& app, Host& host, const GenerateForm& form) {
   return -1;
 }
 
+namespace {
+
+std::string OptionsFileLine(const Options& o) { return "Options file: " + o.Files[FileCurrentINI]; }
+
+}  // namespace
+
+std::vector<std::string> GeneratePlacesLines(const Options& o) {
+  const std::string temp = ResolveProjectDir(o.Dirs[DirProject], o.Dirs[DirTemp]);
+  return {OptionsFileLine(o), "Temporary files: " + StripBackslash(temp)};
+}
+
+std::vector<std::string> BatchPlacesLines(const Options& o) {
+  std::vector<std::string> lines = {OptionsFileLine(o)};
+  const std::pair<const char*, int> dirs[] = {{"Reports: ", DirReport},
+                                              {"New projects: ", DirNewProject},
+                                              {"New executables: ", DirNewEXE},
+                                              {"Temporary files: ", DirTemp}};
+  bool alias = false;
+  for (const auto& [caption, index] : dirs) {
+    const std::string& dir = o.Dirs[static_cast<std::size_t>(index)];
+    alias = alias || StartsWithNoCase(dir, "$Project");
+    lines.push_back(caption + StripBackslash(dir));
+  }
+  if (alias) lines.push_back("\"$Project\" is the directory of each project.");
+  return lines;
+}
+
 }  // namespace tlx

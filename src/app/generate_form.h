@@ -14,8 +14,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/host.h"
+#include "app/options.h"
 
 namespace tlx {
 
@@ -55,5 +57,14 @@ std::string AdjustedCommandLine(const std::string& command_line, int interaction
 // executable as well. The field to return to (0 or 1), or -1 when the
 // dialog may answer.
 int RefusedGenerateField(App& app, Host& host, const GenerateForm& form);
+
+// Where a run writes, as the Generate and Batch dialogs say it: the options
+// file in use, then directories without their trailing separator. The
+// Generate dialog's fields name the report, the new project and the
+// executable, so it adds the temporary directory, with "$Project" taken as
+// the project's directory (Dirs[DirProject]). A batch lists every output
+// directory as set, and says what "$Project" stands for when one uses it.
+std::vector<std::string> GeneratePlacesLines(const Options& options);
+std::vector<std::string> BatchPlacesLines(const Options& options);
 
 }  // namespace tlx

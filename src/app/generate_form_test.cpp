@@ -10,6 +10,24 @@ namespace tlx {
 
 namespace {
 
+TEST(GenerateFormTest, TheDialogsSayWhereTheRunWrites) {
+  Options o;
+  o.Files[FileCurrentINI] = "/home/me/TRIMLX.INI";
+  o.Dirs[DirProject] = "/src/app/";
+  o.Dirs[DirTemp] = "$Project/tmp/";
+  o.Dirs[DirReport] = "/out/reports/";
+  o.Dirs[DirNewProject] = "$PROJECT/new/";
+  o.Dirs[DirNewEXE] = "/";
+  EXPECT_EQ(GeneratePlacesLines(o),
+            (std::vector<std::string>{"Options file: /home/me/TRIMLX.INI", "Temporary files: /src/app/tmp"}));
+  EXPECT_EQ(BatchPlacesLines(o), (std::vector<std::string>{"Options file: /home/me/TRIMLX.INI",
+                                                           "Reports: /out/reports", "New projects: $PROJECT/new",
+                                                           "New executables: /", "Temporary files: $Project/tmp",
+                                                           "\"$Project\" is the directory of each project."}));
+  o.Dirs[DirTemp] = o.Dirs[DirNewProject] = "/tmp/";
+  EXPECT_EQ(BatchPlacesLines(o).size(), 5u);
+}
+
 TEST(GenerateFormTest, EachPageHasItsCaptionsHelpAndBrowseKind) {
   const GeneratePageTexts expected[] = {
       {"Generate &Reports", "&Name of Report File to Generate", "&Generate Report", "Load R&eport Viewer when done",

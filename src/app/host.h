@@ -97,7 +97,12 @@ struct GenerateForm {
   std::string PageText[2];    // field 0 of each page: the report path, the new project path
   std::string ExePath;        // field 1: the new executable path
   int TargetVersion = 6;      // 3 VB3, 4 VB4 16-bit, 5 VB4 32-bit, 6 VB5
+  bool TargetVb6 = false;     // with 6: the copy is for VB6 (its project file is written as for VB5)
   std::string Info;           // the line at the top: how long the analysis took
+  // The NewProject directory as the person's default: the run puts it back
+  // when it ends (code generation points the option at each copy it makes).
+  std::string DefaultNewProjectDir;
+  bool StringMatchingAvailable = false;  // the analysis extracted strings to match
 };
 
 // The person's choice in the Generate dialog. Minimized: the dialog was
@@ -116,6 +121,7 @@ struct BatchQuestion {
   bool Reports = false;  // bit 1 of BatchMode
   bool Code = false;     // bit 2 of BatchMode
   bool NoStop = false;
+  std::vector<std::string> Places;  // where the batch writes (BatchPlacesLines)
 };
 struct BatchAnswer {
   bool Cancelled = true;  // Cancel: no batch

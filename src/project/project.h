@@ -130,6 +130,10 @@ struct Project {
   std::array<std::int64_t, kItemCountSlots> ItemCounts{};  // 23 total bytes, 24 total lines
   std::array<std::string, 3> ExePath;                      // sets 1 and 2; index 0 unused
   std::int32_t Version = -1;                               // 2 to 5; -1 undetermined
+  // A format-5 project whose file holds keys only Visual Basic 6 writes
+  // (Retained, DebugStartupOption, ...). Version stays 5: VB6 reads and
+  // writes the VB5 format with these few keys added.
+  bool Vb6 = false;
   std::string ProjectType = "Exe";
   std::int32_t ProjectTypeIndex = 1;                       // 1 Exe, 2 OleExe, 3 OleDll, 4 Control
   std::string StartupObject;
@@ -158,6 +162,12 @@ struct Project {
 
 // Code file f's text as the analysis keeps it (see CodeTexts); empty when
 // it is not kept.
+// The project's Visual Basic as the person knows it: "VB3" to "VB5", or
+// "VB6" for a VB6 project.
+inline std::string VbVersionName(const Project& project) {
+  return project.Vb6 ? "VB6" : "VB" + std::to_string(project.Version);
+}
+
 inline std::string_view KeptCodeText(const Project& project, int f) {
   if (f < 0 || static_cast<std::size_t>(f) >= project.CodeTexts.size()) return {};
   return project.CodeTexts[static_cast<std::size_t>(f)];

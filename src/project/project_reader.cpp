@@ -130,6 +130,16 @@ const std::unordered_map<std::string, ProjectKeyMatch, NoCaseHash, NoCaseEqual>&
 }
 
 // The keys of the VB3 era, which do not tell a later version.
+// Keys that only Visual Basic 6 writes into a project file: the "Retained
+// in memory" and debugging start-up settings, and the start component and
+// browser choice of its web and DHTML projects.
+bool IsVb6OnlyKey(const std::string& key) {
+  static const char* const kKeys[] = {"Retained", "DebugStartupOption", "DebugStartupComponent", "UseExistingBrowser"};
+  for (const char* k : kKeys)
+    if (EqualsNoCase(Trim(key), k)) return true;
+  return false;
+}
+
 bool IsVb3Key(int key) {
   switch (key) {
     case kKeyCommand:
@@ -405,6 +415,10 @@ void ProjectReader::ReadLine(const std::string& line, int number) {
   ProjectKeyMatch match = FindProjectKey(key);
   if (match.Key == 0) {
     p_.Settings[1][SettingSlot(kKeyOtherSpecs)] += line + CrLf;
+    if (IsVb6OnlyKey(key)) {
+      p_.Vb6 = true;
+      if (p_.Version == -1) p_.Version = 5;
+    }
     return;
   }
   if (match.Key <= kLastFileKey) {

@@ -371,7 +371,7 @@ TEST_F(ProjectReaderTest, KeysAndSections) {
                                 "TITLE=\"Keys\"\r\n"
                                 "helpfile16=\"k.hlp\"\r\n"
                                 "HelpFile32=\"k32.hlp\"\r\n"
-                                "Retained=0\r\n"
+                                "Funny=0\r\n"
                                 "Title =\"spaced key\"\r\n"
                                 "bare line after the keys\r\n"
                                 "[MS Transaction Server]\r\n"
@@ -384,7 +384,7 @@ TEST_F(ProjectReaderTest, KeysAndSections) {
   EXPECT_EQ(project.Settings[1][30 - 10], "\"Keys\"");
   EXPECT_EQ(project.Settings[1][18 - 10], "\"k.hlp\"");
   EXPECT_EQ(project.Settings[2][18 - 10], "\"k32.hlp\"");
-  EXPECT_EQ(project.Settings[1][63 - 10], "Retained=0\r\nTitle =\"spaced key\"\r\n");
+  EXPECT_EQ(project.Settings[1][63 - 10], "Funny=0\r\nTitle =\"spaced key\"\r\n");
   EXPECT_EQ(project.Version, 4);  // OtherSpecs is no VB3 key
 
   struct KeyCase {
@@ -432,6 +432,39 @@ TEST_F(ProjectReaderTest, TypeAndCompileConstants) {
       names.push_back(project.CompileConstantTable.Records[i].Name);
     EXPECT_EQ(names, c.constants);
   }
+}
+
+TEST_F(ProjectReaderTest, KeysOnlyVb6WritesMakeAVb6Project) {
+  struct Case {
+    const char* lines;
+    bool vb6;
+    int version;
+  };
+  const Case cases[] = {
+      {"Type=Exe\r\nRetained=0\r\n", true, 5},
+      {"Type=Exe\r\nUnattended=0\r\nDebugStartupOption=0\r\n", true, 5},
+      {"Type=OleDll\r\ndebugstartupcomponent=Page1\r\n", true, 5},
+      {"Type=Exe\r\nUseExistingBrowser=-1\r\n", true, 5},
+      // Only the keys decide, not where the version is taken from.
+      {"Retained=0\r\nModule=M; M.bas\r\n", true, 5},
+      {"Type=Exe\r\nUnattended=0\r\nThreadPerObject=0\r\n", false, 5},
+      // A key in a section of another tool is no project key.
+      {"Type=Exe\r\n\r\n[MS Transaction Server]\r\nRetained=0\r\n", false, 5},
+      {"Module=M; M.bas\r\nExeName=\"M.exe\"\r\n", false, 3},
+  };
+  WriteFile(root + "/p/M.bas", "Attribute VB_Name = \"M\"\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ASSERT_TRUE(Read(WriteProject("Proj.vbp", c.lines)));
+    EXPECT_EQ(project.Vb6, c.vb6);
+    EXPECT_EQ(project.Version, c.version);
+    EXPECT_EQ(VbVersionName(project), c.vb6 ? "VB6" : "VB" + std::to_string(c.version));
+  }
+  // The keys stay in the project's other settings, which the new project
+  // file carries over.
+  EXPECT_EQ(project.Settings[1][63 - 10], "");
+  ASSERT_TRUE(Read(WriteProject("Proj.vbp", "Type=Exe\r\nRetained=0\r\nDebugStartupOption=0\r\n")));
+  EXPECT_EQ(project.Settings[1][63 - 10], "Retained=0\r\nDebugStartupOption=0\r\n");
 }
 
 TEST_F(ProjectReaderTest, VersionFromTheFirstTextForm) {

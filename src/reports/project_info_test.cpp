@@ -136,6 +136,16 @@ TEST_F(ProjectInfoTest, TextProjectListAroundTheTable) {
   EXPECT_EQ(info.Lines[info.Lines.size() - 2], "P.exe not found");
 }
 
+TEST_F(ProjectInfoTest, Vb6ProjectIsNamedVb6) {
+  WriteTextProject(dir);
+  WriteFile(dir / "P.vbp", "Type=Exe\r\nForm=Form1.frm\r\nModule=Mod1; Sub/Mod1.bas\r\nRetained=0\r\n"
+                           "DebugStartupOption=0\r\n");
+  Read("P.vbp");
+  const ProjectInfo info = Build();
+  ASSERT_FALSE(info.Lines.empty());
+  EXPECT_EQ(info.Lines.front(), std::string(kSection) + "P.vbp is a VB6 Exe project.");
+}
+
 TEST_F(ProjectInfoTest, BinaryProjectHasFormatColumn) {
   // A VB3 project: one text module, one binary form, one custom control
   // that is not there.

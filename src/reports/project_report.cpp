@@ -134,7 +134,7 @@ std::string ProjectReport(App& app, Host&, const Project& project, const NameTab
   };
 
   // 1 and 2: the project and its size.
-  text += margin + "\xA7 " + project.Spec.FileName + " is a VB" + std::to_string(project.Version) + " " +
+  text += margin + "\xA7 " + project.Spec.FileName + " is a " + VbVersionName(project) + " " +
           project.ProjectType + " project." + CrLf + CrLf;
   values_line({std::to_string(project.EntryCount) + " Files",
                FormatThousands(project.ItemCounts[icTotalLines]) + " Lines",

@@ -23,6 +23,7 @@
 #include "app/error_trap.h"
 #include "app/file_chooser.h"
 #include "app/file_utils.h"
+#include "app/generate_form.h"
 #include "app/open_window_rules.h"
 #include "run/run_pipeline.h"
 #include "app/status.h"
@@ -546,7 +547,8 @@ bool RunBatch(App& app, Host& host, BatchSource source, const std::string& name,
   }
 
   Options& o = app.options;
-  const BatchAnswer answer = host.AskBatch({info, (o.BatchMode & 1) != 0, (o.BatchMode & 2) != 0, o.NoStop != 0});
+  const BatchAnswer answer =
+      host.AskBatch({info, (o.BatchMode & 1) != 0, (o.BatchMode & 2) != 0, o.NoStop != 0, BatchPlacesLines(o)});
   if (answer.Cancelled) {
     host.ShowMainWindow(MainWindowShow::Normal);
     return false;

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "app/file_utils.h"
+#include "app/generate_form.h"
 #include "app/scripted_host.h"
 #include "project_fixture.h"
 #include "test_support.h"
@@ -268,6 +269,8 @@ TEST_F(MenuBatchTest, EachSourceAsksAndShowsTheDialog) {
     EXPECT_FALSE(asked.batch_questions[0].Reports);
     EXPECT_TRUE(asked.batch_questions[0].Code);
     EXPECT_FALSE(asked.batch_questions[0].NoStop);
+    EXPECT_EQ(asked.batch_questions[0].Places, BatchPlacesLines(app.options));
+    EXPECT_EQ(asked.batch_questions[0].Places.front(), "Options file: " + app.options.Files[FileCurrentINI]);
     EXPECT_TRUE(asked.project_list.empty());
     EXPECT_EQ(asked.main_window_shows, std::vector<MainWindowShow>{MainWindowShow::Normal});
     EXPECT_EQ(app.options.BatchMode, 2);

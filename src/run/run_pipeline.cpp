@@ -377,7 +377,7 @@ bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
     ~DropCodeTexts() { std::vector<std::string>().swap(project.CodeTexts); }
   } drop_code_texts{project};
   RunPlan plan;
-  const std::string new_project_dir = app.options.Dirs[DirNewProject];
+  std::string new_project_dir = app.options.Dirs[DirNewProject];
   bool analysed = false;
   StepResult result = RunStep(app, host, "BoogaBoogaBooga", [&] {
     try {
@@ -402,9 +402,19 @@ bool ProcessProject(App& app, Host& host, Project& project, NameTables& tables) 
     form.PageText[1] = plan.NewProjectPath;
     form.ExePath = plan.NewExePath;
     form.TargetVersion = plan.TargetVersion;
+    form.TargetVb6 = plan.TargetVersion == 6 && project.Vb6;
     form.Info = GenerateInfoText(ElapsedText(app.status.RunStart, SecondsSinceMidnight(), true));
+    form.DefaultNewProjectDir = new_project_dir;
+    // Strings can be matched when the analysis extracted some.
+    const std::string strings = ResolvedDir(app, project, DirTemp) + project.Spec.BaseName + ".TXS";
+    std::error_code size_error;
+    const auto size = std::filesystem::file_size(strings, size_error);
+    form.StringMatchingAvailable = !size_error && size > 0;
     result = RunStep(app, host, "BoogaBoogaBooga", [&] { GenerateLoop(app, host, project, tables, plan, form); });
     if (result == StepResult::Aborted) host.CloseGenerate();
+    // The default the person set in the dialog's directories outlives the
+    // directory of the copies made.
+    new_project_dir = form.DefaultNewProjectDir;
   }
   if (!app.Unattended) app.options.Dirs[DirNewProject] = new_project_dir;
   EndOfRun(app, host, project, plan);

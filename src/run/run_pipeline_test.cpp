@@ -341,6 +341,14 @@ class InteractiveRunTest : public RunPipelineTest {
   }
 };
 
+TEST_F(InteractiveRunTest, AVb6ProjectIsOfferedVb6) {
+  project.Vb6 = true;
+  EXPECT_TRUE(ProcessProject(app, host, project, tables));
+  ASSERT_EQ(host.generate_forms.size(), 1u);
+  EXPECT_EQ(host.generate_forms[0].TargetVersion, 6);
+  EXPECT_TRUE(host.generate_forms[0].TargetVb6);
+}
+
 TEST_F(InteractiveRunTest, DoneAtOnceWritesNothingAndBringsTheMainWindowBack) {
   EXPECT_TRUE(ProcessProject(app, host, project, tables));
   ASSERT_EQ(host.generate_forms.size(), 1u);
@@ -350,6 +358,7 @@ TEST_F(InteractiveRunTest, DoneAtOnceWritesNothingAndBringsTheMainWindowBack) {
   EXPECT_EQ(form.PageText[1], dir.path() + "/new/Sample.vbp");
   EXPECT_EQ(form.ExePath, dir.path() + "/exe/" + fs::path(project.ExePath[2]).filename().string());
   EXPECT_EQ(form.TargetVersion, 6);
+  EXPECT_FALSE(form.TargetVb6);
   EXPECT_EQ(form.Info.rfind("Trimlex Pro has completed its analysis (elapsed time = ", 0), 0u) << form.Info;
   EXPECT_EQ(form.Info.back(), '.');
   EXPECT_EQ(host.generate_closes, 1);

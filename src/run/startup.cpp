@@ -237,7 +237,7 @@ namespace {
 // their descriptions.
 std::vector<std::string> ProjectReadSummary(const Project& project) {
   std::vector<std::string> lines;
-  lines.push_back("Project " + project.Spec.Path + ": VB" + std::to_string(project.Version) + " format, " +
+  lines.push_back("Project " + project.Spec.Path + ": " + VbVersionName(project) + " format, " +
                   FormatThousands(project.EntryCount) + (project.EntryCount == 1 ? " file, " : " files, ") +
                   FormatThousands(project.ItemCounts[24]) + " lines, " + FormatThousands(project.ItemCounts[23]) +
                   " bytes");

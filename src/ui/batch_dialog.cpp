@@ -25,6 +25,13 @@ BatchDialog::BatchDialog(const BatchQuestion& question, QWidget* parent) : HelpD
   lblInfo->setTextFormat(Qt::PlainText);
   lblInfo->setWordWrap(true);
   layout->addWidget(lblInfo);
+  // Where the batch writes.
+  QStringList places;
+  for (const std::string& line : question.Places) places << ToQString(line);
+  lblPlaces = new QLabel(places.join('\n'), this);
+  lblPlaces->setTextFormat(Qt::PlainText);
+  lblPlaces->setVisible(!places.isEmpty());
+  layout->addWidget(lblPlaces);
 
   chkReports = new QCheckBox(QStringLiteral("Generate &Reports using Current Report Options"), this);
   chkCode = new QCheckBox(QStringLiteral("Generate &Code using Current Code Options"), this);

@@ -1,7 +1,8 @@
 // The "Batch Process" dialog: whether to run a batch, and what it makes.
 //
 // One line tells what the batch runs over (the project, or the directory or
-// list file and how many projects it holds); three boxes, preset from the
+// list file and how many projects it holds), the lines below it which
+// options file is in use and where the batch writes; three boxes, preset from the
 // options, choose reports, code and running without stopping. OK answers
 // with the boxes, Cancel (or Escape) answers that there is no batch; Help
 // and F1 open the dialog's help topic. It opens near the main window.
@@ -31,6 +32,7 @@ class BatchDialog : public HelpDialog {
   BatchAnswer answer() const;
 
   QLabel* infoLabel() const { return lblInfo; }
+  QLabel* placesLabel() const { return lblPlaces; }
   QCheckBox* reportsBox() const { return chkReports; }
   QCheckBox* codeBox() const { return chkCode; }
   QCheckBox* noStopBox() const { return chkNoStop; }
@@ -40,6 +42,7 @@ class BatchDialog : public HelpDialog {
 
  private:
   QLabel* lblInfo = nullptr;
+  QLabel* lblPlaces = nullptr;
   QCheckBox* chkReports = nullptr;
   QCheckBox* chkCode = nullptr;
   QCheckBox* chkNoStop = nullptr;

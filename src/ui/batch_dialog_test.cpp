@@ -19,7 +19,8 @@ using tlx::BatchDialog;
 using tlx::BatchQuestion;
 
 BatchQuestion Question(bool reports, bool code, bool no_stop) {
-  return {"/home/me/vb contains 3 project files.", reports, code, no_stop};
+  return {"/home/me/vb contains 3 project files.", reports, code, no_stop,
+          {"Options file: /home/me/TRIMLX.INI", "Reports: /home/me/out"}};
 }
 
 // A click on a box's indicator (the box is wider than its caption).
@@ -45,6 +46,7 @@ class BatchDialogTest : public QObject {
     BatchDialog dialog(Question(reports, code, no_stop));
     QCOMPARE(dialog.windowTitle(), QString("Batch Process"));
     QCOMPARE(dialog.infoLabel()->text(), QString("/home/me/vb contains 3 project files."));
+    QCOMPARE(dialog.placesLabel()->text(), QString("Options file: /home/me/TRIMLX.INI\nReports: /home/me/out"));
     QCOMPARE(dialog.reportsBox()->text(), QString("Generate &Reports using Current Report Options"));
     QCOMPARE(dialog.codeBox()->text(), QString("Generate &Code using Current Code Options"));
     QCOMPARE(dialog.noStopBox()->text(), QString("Run Batch &Nonstop"));

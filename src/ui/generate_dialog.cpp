@@ -21,14 +21,17 @@
 #include "app/file_chooser.h"
 #include "app/file_utils.h"
 #include "app/generate_form.h"
+#include "ui/code_options_dialog.h"
+#include "ui/directories_dialog.h"
+#include "ui/host_windows.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/report_options_dialog.h"
 #include "ui/twips.h"
 
 namespace tlx {
 
 namespace {
-
-constexpr const char* kNotInThisVersion = "Not in this version.";
 
 // The QString of a field for bytes, and the bytes back: the bytes it was
 // set from while the text is unchanged, the person's text otherwise.
@@ -53,6 +56,8 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   lblInfo_ = new QLabel(this);
   lblInfo_->setTextFormat(Qt::PlainText);
   lblInfo_->setWordWrap(true);
+  lblPlaces_ = new QLabel(this);
+  lblPlaces_->setTextFormat(Qt::PlainText);
   tabs_ = new QTabBar(this);
   tabs_->addTab(QString::fromLatin1(GeneratePage(0).Tab));
   tabs_->addTab(QString::fromLatin1(GeneratePage(1).Tab));
@@ -102,13 +107,15 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   lblCommandLine->setBuddy(txtCommandLine_);
   fraVersion_ = new QGroupBox(QStringLiteral("VB Version"), code);
   auto* version_layout = new QGridLayout(fraVersion_);
-  const char* const versions[] = {"Visual Basic &3", "Visual Basic &4-16", "&Visual Basic 4-32", "Visual Basic &5"};
-  for (int k = 0; k < 4; ++k) {
+  const char* const versions[] = {"Visual Basic &3", "Visual Basic &4-16", "&Visual Basic 4-32", "Visual Basic &5",
+                                  "Visual Basic &6"};
+  for (int k = 0; k < 5; ++k) {
     auto* choice = new QRadioButton(QString::fromLatin1(versions[k]), fraVersion_);
     optVersion_[static_cast<std::size_t>(k)] = choice;
     version_layout->addWidget(choice, k / 2, k % 2);
+    // VB6 reads and writes the project files of VB5: it is version 6 too.
     connect(choice, &QRadioButton::toggled, this, [this, k](bool on) {
-      if (on && !loading_) versionChosen(k + 3);
+      if (on && !loading_) versionChosen(k == 4 ? 6 : k + 3, k == 4);
     });
   }
   auto* lblExe = new QLabel(QStringLiteral("New E&xecutable"), code);
@@ -139,10 +146,6 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   cmdGenerate_->setDefault(true);
   cmdOptions_ = new QPushButton(QStringLiteral("Change &Options"), this);
   cmdDirectories_ = new QPushButton(QStringLiteral("C&hange Directories"), this);
-  for (QPushButton* waiting : {cmdOptions_, cmdDirectories_}) {
-    waiting->setEnabled(false);
-    waiting->setToolTip(QString::fromLatin1(kNotInThisVersion));
-  }
   cmdHelp_ = new QPushButton(QStringLiteral("Help"), this);
   cmdDone_ = new QPushButton(QStringLiteral("&Done"), this);
   auto* buttons = new QVBoxLayout;
@@ -159,6 +162,7 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   body->addLayout(buttons);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblInfo_);
+  layout->addWidget(lblPlaces_);
   layout->addLayout(body, 1);
   txtField0_->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
   for (QPushButton* browse : {cmdBrowse0_, cmdBrowseExe_})
@@ -180,6 +184,8 @@ GenerateDialog::GenerateDialog(App& app, Host& host, QWidget* parent)
   connect(cmdBrowseExe_, &QPushButton::clicked, this, [this] { browse(1); });
   connect(cmdGenerate_, &QPushButton::clicked, this, &GenerateDialog::generate);
   connect(cmdHelp_, &QPushButton::clicked, this, &GenerateDialog::help);
+  connect(cmdOptions_, &QPushButton::clicked, this, &GenerateDialog::changeOptions);
+  connect(cmdDirectories_, &QPushButton::clicked, this, &GenerateDialog::changeDirectories);
   connect(cmdDone_, &QPushButton::clicked, this, [this] {
     choice_ = GenerateChoice::Done;
     reject();
@@ -200,13 +206,17 @@ void GenerateDialog::load(const GenerateForm& form) {
   texts_ = {form.PageText[0], form.PageText[1]};
   exe_ = form.ExePath;
   target_version_ = form.TargetVersion;
+  target_vb6_ = form.TargetVersion == 6 && form.TargetVb6;
+  default_new_project_dir_ = form.DefaultNewProjectDir;
+  string_matching_available_ = form.StringMatchingAvailable;
   lblInfo_->setText(ToQString(form.Info));
+  showPlaces();
   SetFieldBytes(txtExe_, exe_);
   cboInteraction_->setCurrentIndex(o.VBInteraction >= 0 && o.VBInteraction < cboInteraction_->count() ? o.VBInteraction
                                                                                                       : 0);
   SetFieldBytes(txtCommandLine_, o.VBCommandLine);
   txtCommandLine_->setEnabled(o.VBInteraction == 1);
-  if (QRadioButton* version = versionChoice(target_version_)) version->setChecked(true);
+  if (QRadioButton* version = target_vb6_ ? vb6Choice() : versionChoice(target_version_)) version->setChecked(true);
   if (o.IfExists >= 0 && o.IfExists < 3) optIfExists_[static_cast<std::size_t>(o.IfExists)]->setChecked(true);
   chkPrompt_->setChecked(o.CodeOverWritePrompt != 0);
   chkExeSize_->setChecked(o.ReportEXESize != 0);
@@ -225,6 +235,9 @@ void GenerateDialog::store(GenerateForm& form) const {
   form.PageText[1] = texts_[1];
   form.ExePath = exe_;
   form.TargetVersion = target_version_;
+  form.TargetVb6 = target_vb6_;
+  form.DefaultNewProjectDir = default_new_project_dir_;
+  form.StringMatchingAvailable = string_matching_available_;
 }
 
 GenerateChoice GenerateDialog::ask(GenerateForm& form) {
@@ -290,8 +303,9 @@ void GenerateDialog::interactionChanged(int index) {
   txtCommandLine_->setEnabled(index == 1);
 }
 
-void GenerateDialog::versionChosen(int version) {
+void GenerateDialog::versionChosen(int version, bool vb6) {
   target_version_ = version;
+  target_vb6_ = vb6;
   if (version == 4 || version == 5) app_.options.VB4Bits = version;
   if (version == 3) adjustCommandLine();
 }
@@ -321,6 +335,67 @@ void GenerateDialog::generate() {
   }
   choice_ = page_ == 1 ? GenerateChoice::Code : GenerateChoice::Reports;
   accept();
+}
+
+// The options of the page: the code options (without the analysis mode,
+// which the analysis has used) or the report options. The controls that
+// show options the dialog shares follow what was stored.
+void GenerateDialog::changeOptions() {
+  bool debug_changed = false;
+  if (page_ == 1) {
+    CodeOptionsSetup setup;
+    setup.FromGenerate = true;
+    setup.StringMatchingAvailable = string_matching_available_;
+    CodeOptionsDialog dialog(app_, host_, setup, this);
+    if (!dialog.run()) return;
+    debug_changed = dialog.debugModeChanged();
+  } else {
+    ReportOptionsDialog dialog(app_, host_, this);
+    if (!dialog.run()) return;
+  }
+  const Options& o = app_.options;
+  loading_ = true;
+  cboInteraction_->setCurrentIndex(o.VBInteraction >= 0 && o.VBInteraction < cboInteraction_->count() ? o.VBInteraction
+                                                                                                      : 0);
+  SetFieldBytes(txtCommandLine_, o.VBCommandLine);
+  txtCommandLine_->setEnabled(o.VBInteraction == 1);
+  chkPrompt_->setChecked(o.CodeOverWritePrompt != 0);
+  chkOption_->setChecked((page_ == 1 ? o.RetainCode : o.LoadViewer) != 0);
+  loading_ = false;
+  if (debug_changed)
+    if (auto* windows = dynamic_cast<HostWindows*>(&host_); windows != nullptr && windows->mainWindow() != nullptr)
+      windows->mainWindow()->showCaption();
+}
+
+// The default directories, then the fields that were in the page's
+// default directory move to its new one.
+void GenerateDialog::changeDirectories() {
+  Options& o = app_.options;
+  // Code generation points NewProject at the copy it made; the dialog
+  // shows the person's default.
+  if (!default_new_project_dir_.empty()) o.Dirs[DirNewProject] = default_new_project_dir_;
+  const int dir = page_ == 1 ? DirNewProject : DirReport;
+  auto resolved = [&](int index) { return ResolveProjectDir(o.Dirs[DirProject], o.Dirs[static_cast<std::size_t>(index)]); };
+  const std::string remembered = resolved(dir);
+  DirectoriesDialog dialog(app_, host_, this);
+  if (!dialog.run()) return;
+  default_new_project_dir_ = o.Dirs[DirNewProject];
+  showPlaces();
+  std::string& text = texts_[static_cast<std::size_t>(page_)];
+  if (!remembered.empty() && text.compare(0, remembered.size(), remembered) == 0) {
+    text = resolved(dir) + FileNamePart(text);
+    SetFieldBytes(txtField0_, text);
+  }
+  if (page_ == 1 && !remembered.empty() && exe_.compare(0, remembered.size(), remembered) == 0) {
+    exe_ = resolved(DirNewEXE) + FileNamePart(exe_);
+    SetFieldBytes(txtExe_, exe_);
+  }
+}
+
+void GenerateDialog::showPlaces() {
+  QStringList lines;
+  for (const std::string& line : GeneratePlacesLines(app_.options)) lines << ToQString(line);
+  lblPlaces_->setText(lines.join('\n'));
 }
 
 void GenerateDialog::help() {

@@ -9,7 +9,7 @@
 // code page shows the interaction with VB afterwards (VBInteraction) and
 // its command line (VBCommandLine, editable for "Command Line" only), the
 // VB version the copy is made for (choosing VB4 16- or 32-bit also sets
-// VB4Bits), the new executable, the overwrite prompt, the executable size
+// VB4Bits; Visual Basic 6 gets the project file of VB5), the new executable, the overwrite prompt, the executable size
 // report and the retain-code box. Every option changes as soon as the
 // control does. With "Command Line", VB3 and a command line of "/m" or
 // "/make", the command line is completed with the project and executable
@@ -20,8 +20,15 @@
 // exists, directly (no shell), and nothing is said when it cannot start.
 // Generate checks the fields (RefusedGenerateField) and leaves the focus in
 // the refused one; Done, Escape and the close button answer Done; Help and
-// F1 open the page's help topic. The options and directories buttons wait
-// for their dialogs: they are shown disabled.
+// F1 open the page's help topic. "Change Options" opens the code options
+// (page 1: without the analysis mode, and string matching only when the
+// analysis extracted strings) or the report options (page 0); "Change
+// Directories" the default directories, after which the fields that were
+// in the page's default directory (and on page 1 the executable, when it
+// was there too) move to its new one.
+//
+// Below the line at the top the dialog says which options file is in use
+// and where temporary files go (GeneratePlacesLines).
 //
 // Texts are kept as the core's bytes and converted only for display, so a
 // path that is not UTF-8 comes back unchanged unless the person edits it.
@@ -73,6 +80,8 @@ class GenerateDialog : public HelpDialog {
   int page() const { return page_; }
   QTabBar* tabs() const { return tabs_; }
   QLabel* infoLabel() const { return lblInfo_; }
+  // Which options file is in use and the temporary directory.
+  QLabel* placesLabel() const { return lblPlaces_; }
   QLabel* fieldLabel() const { return lblField0_; }
   QLineEdit* field(int index) const { return index == 1 ? txtExe_ : txtField0_; }
   QPushButton* browseButton(int index) const { return index == 1 ? cmdBrowseExe_ : cmdBrowse0_; }
@@ -81,7 +90,8 @@ class GenerateDialog : public HelpDialog {
   QComboBox* interactionList() const { return cboInteraction_; }
   QLineEdit* commandLineField() const { return txtCommandLine_; }
   QGroupBox* versionFrame() const { return fraVersion_; }
-  QRadioButton* versionChoice(int version) const;  // 3 to 6
+  QRadioButton* versionChoice(int version) const;  // 3 to 6 (6 VB5)
+  QRadioButton* vb6Choice() const { return optVersion_[4]; }
   QCheckBox* promptBox() const { return chkPrompt_; }
   QCheckBox* exeSizeBox() const { return chkExeSize_; }
   QCheckBox* pageOptionBox() const { return chkOption_; }
@@ -103,7 +113,7 @@ class GenerateDialog : public HelpDialog {
   void exeChanged(const QString& text);
   void commandLineChanged(const QString& text);
   void interactionChanged(int index);
-  void versionChosen(int version);
+  void versionChosen(int version, bool vb6);
   void optionToggled(bool checked);
   void updateExistsFrame();
   void adjustCommandLine();
@@ -111,6 +121,9 @@ class GenerateDialog : public HelpDialog {
   void generate();
   void help() override;
   void runExecutable();
+  void changeOptions();
+  void changeDirectories();
+  void showPlaces();
 
   App& app_;
   Host& host_;
@@ -118,12 +131,16 @@ class GenerateDialog : public HelpDialog {
   std::array<std::string, 2> texts_;  // field 0 of each page, as bytes
   std::string exe_;
   int target_version_ = 6;
+  bool target_vb6_ = false;
+  std::string default_new_project_dir_;
+  bool string_matching_available_ = false;
   bool loading_ = false;
   std::optional<GenerateChoice> choice_;
   QEventLoop* loop_ = nullptr;
   std::function<void(const std::string&)> run_program_;
 
   QLabel* lblInfo_ = nullptr;
+  QLabel* lblPlaces_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QLabel* lblField0_ = nullptr;
   QLineEdit* txtField0_ = nullptr;
@@ -134,7 +151,7 @@ class GenerateDialog : public HelpDialog {
   QComboBox* cboInteraction_ = nullptr;
   QLineEdit* txtCommandLine_ = nullptr;
   QGroupBox* fraVersion_ = nullptr;
-  std::array<QRadioButton*, 4> optVersion_{};  // versions 3 to 6
+  std::array<QRadioButton*, 5> optVersion_{};  // versions 3 to 6, then VB6
   QLineEdit* txtExe_ = nullptr;
   QPushButton* cmdBrowseExe_ = nullptr;
   QCheckBox* chkPrompt_ = nullptr;

@@ -18,7 +18,11 @@
 #include "app/app_state.h"
 #include "app/scripted_host.h"
 #include "app/vocabulary.h"
+#include "ui/code_options_dialog.h"
+#include "ui/dialog_test_support.h"
+#include "ui/directories_dialog.h"
 #include "ui/generate_dialog.h"
+#include "ui/report_options_dialog.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
@@ -92,10 +96,8 @@ class GenerateDialogTest : public QObject {
     QCOMPARE(dialog.versionChoice(5)->text(), QString("&Visual Basic 4-32"));
     QCOMPARE(dialog.versionFrame()->title(), QString("VB Version"));
     QCOMPARE(dialog.doneButton()->text(), QString("&Done"));
-    for (QPushButton* waiting : {dialog.optionsButton(), dialog.directoriesButton()}) {
-      QVERIFY(!waiting->isEnabled());
-      QCOMPARE(waiting->toolTip(), QString("Not in this version."));
-    }
+    QVERIFY(dialog.optionsButton()->isEnabled());
+    QVERIFY(dialog.directoriesButton()->isEnabled());
     QCOMPARE(dialog.optionsButton()->text(), QString("Change &Options"));
     QCOMPARE(dialog.directoriesButton()->text(), QString("C&hange Directories"));
 
@@ -267,6 +269,114 @@ class GenerateDialogTest : public QObject {
     QCOMPARE(app.options.VB4Bits, 5);
     dialog.tabs()->setCurrentIndex(0);
     QVERIFY(!dialog.pageOptionBox()->isChecked());
+  }
+
+  void aVb6ProjectOffersVisualBasic6() {
+    GenerateForm form = Form(1);
+    form.TargetVersion = 6;
+    form.TargetVb6 = true;
+    GenerateDialog dialog(app, host);
+    dialog.load(form);
+    dialog.show();
+    QCOMPARE(dialog.vb6Choice()->text(), QString("Visual Basic &6"));
+    QVERIFY(dialog.vb6Choice()->isChecked());
+    QVERIFY(!dialog.versionChoice(6)->isChecked());
+    // VB6 takes the project file of VB5: version 6, marked as VB6.
+    GenerateForm back;
+    dialog.store(back);
+    QCOMPARE(back.TargetVersion, 6);
+    QVERIFY(back.TargetVb6);
+    ClickOn(dialog.versionChoice(6));
+    dialog.store(back);
+    QCOMPARE(back.TargetVersion, 6);
+    QVERIFY(!back.TargetVb6);
+    ClickOn(dialog.versionChoice(3));
+    ClickOn(dialog.vb6Choice());
+    dialog.store(back);
+    QCOMPARE(back.TargetVersion, 6);
+    QVERIFY(back.TargetVb6);
+    // A VB5 project shows VB5 chosen.
+    dialog.load(Form(1));
+    QVERIFY(dialog.versionChoice(6)->isChecked());
+    QVERIFY(!dialog.vb6Choice()->isChecked());
+  }
+
+  void changeOptionsOpensThePagesOptions() {
+    GenerateForm form = Form(1);
+    form.StringMatchingAvailable = false;
+    GenerateDialog dialog(app, host);
+    dialog.load(form);
+    dialog.show();
+    // Page 1: the code options, without the analysis mode and, with no
+    // strings extracted, without string matching; what they store shows.
+    tlx::test::OnNextDialog<tlx::CodeOptionsDialog>([](tlx::CodeOptionsDialog* options) {
+      QVERIFY(!options->analysisModeFrame()->isEnabled());
+      QVERIFY(!options->advancedBox(1)->isEnabled());
+      options->interactionList()->setCurrentIndex(1);
+      options->advancedBox(6)->setChecked(false);  // RetainCode
+      options->okButton()->click();
+    });
+    dialog.optionsButton()->click();
+    QCOMPARE(app.options.VBInteraction, 1);
+    QCOMPARE(dialog.interactionList()->currentIndex(), 1);
+    QVERIFY(dialog.commandLineField()->isEnabled());
+    QVERIFY(!dialog.pageOptionBox()->isChecked());
+    // Page 0: the report options; Cancel changes nothing.
+    dialog.tabs()->setCurrentIndex(0);
+    const tlx::Options before = app.options;
+    tlx::test::OnNextDialog<tlx::ReportOptionsDialog>([](tlx::ReportOptionsDialog* options) {
+      options->compactBox()->setChecked(true);
+      options->cancelButton()->click();
+    });
+    dialog.optionsButton()->click();
+    QVERIFY(app.options == before);
+  }
+
+  void changeDirectoriesMovesTheFieldsThatWereInTheDefault() {
+    const std::string base = tlx::FromQString(dir.path());
+    QDir(dir.path()).mkpath("reports");
+    QDir(dir.path()).mkpath("exe");
+    QDir(dir.path()).mkpath("other");
+    for (int d : {tlx::DirTemp, tlx::DirNewEXE}) app.options.Dirs[static_cast<std::size_t>(d)] = base + "/exe/";
+    app.options.Dirs[tlx::DirReport] = base + "/";
+    app.options.Dirs[tlx::DirNewProject] = base + "/other/";
+    GenerateForm form = Form(0);
+    form.DefaultNewProjectDir = base + "/new/";
+    form.ExePath = base + "/new/App.exe";
+    app.options.Files[tlx::FileCurrentINI] = base + "/TRIMLX.INI";
+    GenerateDialog dialog(app, host);
+    dialog.load(form);
+    dialog.show();
+    QCOMPARE(dialog.placesLabel()->text(),
+             QString::fromStdString("Options file: " + base + "/TRIMLX.INI\nTemporary files: " + base + "/exe"));
+    // The report was in the Report directory: it moves with it.
+    tlx::test::OnNextDialog<tlx::DirectoriesDialog>([base](tlx::DirectoriesDialog* dirs) {
+      dirs->field(3)->setText(QString::fromStdString(base + "/reports"));
+      dirs->okButton()->click();
+    });
+    dialog.directoriesButton()->click();
+    QCOMPARE(app.options.Dirs[tlx::DirReport], base + "/reports/");
+    QCOMPARE(dialog.field(0)->text(), Text(base + "/reports/Sample.txt"));
+    // Page 1: the dialog shows the default new-project directory, not the
+    // one code generation pointed at; the project and the executable were
+    // in it and move.
+    dialog.tabs()->setCurrentIndex(1);
+    tlx::test::OnNextDialog<tlx::DirectoriesDialog>([base](tlx::DirectoriesDialog* dirs) {
+      QCOMPARE(dirs->field(1)->text(), QString::fromStdString(base + "/new/"));
+      dirs->field(1)->setText(QString::fromStdString(base + "/other"));
+      dirs->okButton()->click();
+    });
+    dialog.directoriesButton()->click();
+    QCOMPARE(dialog.field(0)->text(), Text(base + "/other/Sample.vbp"));
+    QCOMPARE(dialog.field(1)->text(), Text(base + "/exe/App.exe"));
+    QVERIFY(dialog.placesLabel()->text().endsWith(QString::fromStdString("Temporary files: " + base + "/exe")));
+    GenerateForm back;
+    dialog.store(back);
+    QCOMPARE(back.DefaultNewProjectDir, base + "/other/");
+    // Cancel moves nothing.
+    tlx::test::OnNextDialog<tlx::DirectoriesDialog>([](tlx::DirectoriesDialog* dirs) { dirs->cancelButton()->click(); });
+    dialog.directoriesButton()->click();
+    QCOMPARE(dialog.field(0)->text(), Text(base + "/other/Sample.vbp"));
   }
 
   void browsingProposesTheFieldsFileName() {

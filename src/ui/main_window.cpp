@@ -45,10 +45,17 @@
 #include "reports/code_categories.h"
 #include "run/startup.h"
 #include "text/collate.h"
+#include "ui/code_options_dialog.h"
+#include "ui/directories_dialog.h"
+#include "ui/general_options_dialog.h"
 #include "ui/help_pages.h"
 #include "ui/help_window.h"
+#include "ui/item_settings_dialog.h"
 #include "ui/list_editor.h"
+#include "ui/report_options_dialog.h"
+#include "ui/xref_options_dialog.h"
 #include "ui/host_windows.h"
+#include "ui/printer_font.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
 
@@ -235,7 +242,7 @@ MainWindow::MainWindow(App& app, Host& host, QWidget* parent)
 
   showList(false);
   lblInfo->setText("Project Information");
-  setWindowTitle(ToQString(MainWindowCaption(app_.options)));
+  showCaption();
 
   const QSize designed = RectFromTwips({0, 0, kMainDesignWidth, kMainDesignHeight}, dpi).size();
   setMinimumSize(designed);
@@ -285,16 +292,20 @@ void MainWindow::buildMenus() {
           [this] { batch(2); });
 
   QMenu* options = menu("mnuOptions", "&Options");
-  SetNotInThisVersion(AddMenuItem(options, "mnuOptGeneral", "&General Options...", "Ctrl+G"));
+  auto option = [this, options](const char* name, const char* caption, const char* shortcut,
+                                void (MainWindow::*open)()) {
+    connect(AddMenuItem(options, name, caption, shortcut), &QAction::triggered, this, open);
+  };
+  option("mnuOptGeneral", "&General Options...", "Ctrl+G", &MainWindow::generalOptions);
   options->addSeparator();
-  SetNotInThisVersion(AddMenuItem(options, "mnuOptCode", "&Code Options...", "Ctrl+C"));
-  SetNotInThisVersion(AddMenuItem(options, "mnuOptUnref", "&Unref Item Handling...", "Ctrl+H"));
+  option("mnuOptCode", "&Code Options...", "Ctrl+C", &MainWindow::codeOptions);
+  option("mnuOptUnref", "&Unref Item Handling...", "Ctrl+H", &MainWindow::unrefItemHandling);
   options->addSeparator();
-  SetNotInThisVersion(AddMenuItem(options, "mnuOptReport", "&Report Options...", "Ctrl+R"));
-  SetNotInThisVersion(AddMenuItem(options, "mnuOptItems", "&Item Reporting...", "Ctrl+I"));
-  SetNotInThisVersion(AddMenuItem(options, "mnuOptXRef", "&XRef Reporting...", "Ctrl+X"));
+  option("mnuOptReport", "&Report Options...", "Ctrl+R", &MainWindow::reportOptions);
+  option("mnuOptItems", "&Item Reporting...", "Ctrl+I", &MainWindow::itemReporting);
+  option("mnuOptXRef", "&XRef Reporting...", "Ctrl+X", &MainWindow::xrefReporting);
   options->addSeparator();
-  SetNotInThisVersion(AddMenuItem(options, "mnuOptDirs", "&Default Directories...", "Ctrl+D"));
+  option("mnuOptDirs", "&Default Directories...", "Ctrl+D", &MainWindow::defaultDirectories);
   options->addSeparator();
   connect(AddMenuItem(options, "mnuOptLoad", "&Load Options...", "Ctrl+L"), &QAction::triggered, this,
           [this] { loadOptions(); });
@@ -587,13 +598,7 @@ void MainWindow::chooseListFont() {
   bool chosen = false;
   const QFont font = QFontDialog::getFont(&chosen, lstProject->font(), this, "Listbox Font");
   if (!chosen) return;
-  FontSpec& spec = app_.options.ListBoxFont;
-  spec.Name = FromQString(font.family());
-  spec.Size = font.pointSizeF() > 0 ? font.pointSizeF() : 0;
-  spec.Bold = font.bold() ? -1 : 0;
-  spec.Italic = font.italic() ? -1 : 0;
-  spec.Strikethrough = font.strikeOut() ? -1 : 0;
-  spec.Underline = font.underline() ? -1 : 0;
+  app_.options.ListBoxFont = SpecOf(font);
   applyListBoxFont();
   if (projectLoaded()) getAndShowProject();
 }
@@ -700,6 +705,32 @@ void MainWindow::loadOptions() {
   rebuildRecentFileItems();
   rebuildMenuState();
 }
+
+// --- The option dialogs ---------------------------------------------------
+
+void MainWindow::generalOptions() {
+  GeneralOptionsDialog dialog(app_, host_, this);
+  if (!dialog.run()) return;
+  if (dialog.recentFilesChanged()) rebuildRecentFileItems();
+  if (dialog.debugModeChanged()) showCaption();
+}
+
+void MainWindow::codeOptions() {
+  CodeOptionsDialog dialog(app_, host_, CodeOptionsSetup{}, this);
+  if (dialog.run() && dialog.debugModeChanged()) showCaption();
+}
+
+void MainWindow::unrefItemHandling() { ItemSettingsDialog(app_, host_, ItemSettingsSetup::Handling, this).run(); }
+
+void MainWindow::reportOptions() { ReportOptionsDialog(app_, host_, this).run(); }
+
+void MainWindow::itemReporting() { ItemSettingsDialog(app_, host_, ItemSettingsSetup::Reporting, this).run(); }
+
+void MainWindow::xrefReporting() { XRefOptionsDialog(app_, host_, this).run(); }
+
+void MainWindow::defaultDirectories() { DirectoriesDialog(app_, host_, this).run(); }
+
+void MainWindow::showCaption() { setWindowTitle(ToQString(MainWindowCaption(app_.options))); }
 
 void MainWindow::saveOptionsAs() {
   const std::string file = GetDirOrFile(app_, host_, 10);

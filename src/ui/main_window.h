@@ -24,9 +24,11 @@
 // and code-by-category blocks, picks the list font and dumps the list to
 // the printer, a file or the clipboard.
 //
-// The option dialogs and the commands that drive VB are not in this
-// version: their items are there, disabled, with the tooltip "Not in this
-// version.".
+// The Options menu opens the option dialogs; after the general options the
+// recent-file items are rebuilt when their number or their paths changed,
+// and the caption follows a changed debug level. The commands that drive VB
+// are not in this version: their items are there, disabled, with the
+// tooltip "Not in this version.".
 #pragma once
 
 #include <QMainWindow>
@@ -40,6 +42,7 @@
 #include "app/app_state.h"
 #include "project/project.h"
 #include "reports/project_info.h"
+#include "ui/not_in_this_version.h"
 
 class QAction;
 class QFrame;
@@ -58,7 +61,6 @@ class Host;
 constexpr int kMainDesignWidth = 4185;   // twips
 constexpr int kMainDesignHeight = 3270;  // twips
 
-inline constexpr const char* kNotInThisVersion = "Not in this version.";
 inline constexpr const char* kOpenProjectHint = "Open a VB project from the file menu.";
 
 // The caption: "Trimlex Pro", the version, and " (DebugMode=n)" when the
@@ -147,6 +149,9 @@ class MainWindow : public QMainWindow {
   QPushButton* helpButton() const { return cmd[1]; }
   QPushButton* exitButton() const { return cmd[2]; }
   QMenu* popupMenu() const { return mnuPopup; }
+  // Sets the caption for the options (MainWindowCaption).
+  void showCaption();
+
   // A menu item by its object name (such as "mnuFileOpen").
   QAction* action(const char* name) const;
 
@@ -185,6 +190,14 @@ class MainWindow : public QMainWindow {
   void batch(int source);
   void loadOptions();
   void saveOptionsAs();
+  void generalOptions();
+  void codeOptions();
+  void unrefItemHandling();
+  void reportOptions();
+  void itemReporting();
+  void xrefReporting();
+  void defaultDirectories();
+
   void reservedWords();
   void showHelpTopic(int topic);
 

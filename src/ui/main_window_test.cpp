@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -32,7 +34,13 @@
 #include "app/file_utils.h"
 #include "app/recent_files.h"
 #include "app/vocabulary.h"
+#include "ui/code_options_dialog.h"
 #include "ui/dialog_test_support.h"
+#include "ui/directories_dialog.h"
+#include "ui/general_options_dialog.h"
+#include "ui/item_settings_dialog.h"
+#include "ui/report_options_dialog.h"
+#include "ui/xref_options_dialog.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/qt_text.h"
@@ -196,6 +204,7 @@ class MainWindowTest : public QObject {
 
   // Main window.
   void loadShowsEmptyInformation();
+  void optionsMenuOpensTheOptionDialogs();
   void caption_data();
   void caption();
   void storedPlaceRule_data();
@@ -445,6 +454,55 @@ void MainWindowTest::closeStoresPlaceThenCallsBack() {
   QCOMPARE(seen_by_callback, expected);
 }
 
+// Each Options item opens its dialog; the general options' debug level
+// shows in the caption and their list size in the File menu.
+void MainWindowTest::optionsMenuOpensTheOptionDialogs() {
+  tlx::App app;
+  tlx::FillVocabulary(app.vocabulary);
+  app.options.RecentFiles[0] = "/a/One.vbp";
+  app.options.RecentFiles[1] = "/a/Two.vbp";
+  app.options.NumRecentFiles = 2;
+  tlx::QtHost host;
+  tlx::MainWindow window(app, host);
+  window.show();
+  QVERIFY(window.action("mnuRecent1")->isVisible());
+  OnNextDialog<tlx::GeneralOptionsDialog>([](tlx::GeneralOptionsDialog* dialog) {
+    dialog->debugChoice(2)->setChecked(true);
+    dialog->recentSizeList()->setCurrentIndex(1);
+    dialog->okButton()->click();
+  });
+  window.action("mnuOptGeneral")->trigger();
+  QVERIFY(window.windowTitle().endsWith(" (DebugMode=2)"));
+  QCOMPARE(app.options.DebugMode, 2);
+  QVERIFY(!window.action("mnuRecent1")->isVisible());
+
+  const tlx::Options before = app.options;
+  QString opened;
+  auto cancel = [&opened](QDialog* dialog) {
+    opened = dialog->windowTitle();
+    dialog->reject();
+  };
+  OnNextDialog<tlx::CodeOptionsDialog>(cancel);
+  window.action("mnuOptCode")->trigger();
+  QCOMPARE(opened, QString("Code Options"));
+  OnNextDialog<tlx::ItemSettingsDialog>(cancel);
+  window.action("mnuOptUnref")->trigger();
+  QCOMPARE(opened, QString("Handling"));
+  OnNextDialog<tlx::ReportOptionsDialog>(cancel);
+  window.action("mnuOptReport")->trigger();
+  QCOMPARE(opened, QString("Report Options"));
+  OnNextDialog<tlx::ItemSettingsDialog>(cancel);
+  window.action("mnuOptItems")->trigger();
+  QCOMPARE(opened, QString("Reporting"));
+  OnNextDialog<tlx::XRefOptionsDialog>(cancel);
+  window.action("mnuOptXRef")->trigger();
+  QCOMPARE(opened, QString("Cross-Reference Reporting Options"));
+  OnNextDialog<tlx::DirectoriesDialog>(cancel);
+  window.action("mnuOptDirs")->trigger();
+  QCOMPARE(opened, QString("Set Default Directories"));
+  QVERIFY(app.options == before);
+}
+
 void MainWindowTest::menuItems_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("caption");
@@ -461,13 +519,13 @@ void MainWindowTest::menuItems_data() {
       {"mnuBatchProject", "&Analyze", "", false},
       {"mnuBatchDirectory", "Analyze All In &Directory...", "", true},
       {"mnuBatchList", "Analyze All In &List File...", "", true},
-      {"mnuOptGeneral", "&General Options...", "Ctrl+G", false},
-      {"mnuOptCode", "&Code Options...", "Ctrl+C", false},
-      {"mnuOptUnref", "&Unref Item Handling...", "Ctrl+H", false},
-      {"mnuOptReport", "&Report Options...", "Ctrl+R", false},
-      {"mnuOptItems", "&Item Reporting...", "Ctrl+I", false},
-      {"mnuOptXRef", "&XRef Reporting...", "Ctrl+X", false},
-      {"mnuOptDirs", "&Default Directories...", "Ctrl+D", false},
+      {"mnuOptGeneral", "&General Options...", "Ctrl+G", true},
+      {"mnuOptCode", "&Code Options...", "Ctrl+C", true},
+      {"mnuOptUnref", "&Unref Item Handling...", "Ctrl+H", true},
+      {"mnuOptReport", "&Report Options...", "Ctrl+R", true},
+      {"mnuOptItems", "&Item Reporting...", "Ctrl+I", true},
+      {"mnuOptXRef", "&XRef Reporting...", "Ctrl+X", true},
+      {"mnuOptDirs", "&Default Directories...", "Ctrl+D", true},
       {"mnuOptLoad", "&Load Options...", "Ctrl+L", true},
       {"mnuOptSaveAs", "Save Options &As...", "Ctrl+S", true},
       {"mnuVB3", "Run VB&3", "F3", false},

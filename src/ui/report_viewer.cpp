@@ -46,28 +46,6 @@ constexpr std::size_t kHeadBytes = 64 * 1024;
 constexpr int kViewerHelpTopic = 1500;
 const QString kSectionMark = QString(QChar(0xA7));
 
-QFont FontOf(const FontSpec& spec, const QFont& base) {
-  QFont font = base;
-  if (!spec.Name.empty()) font.setFamily(ToQString(spec.Name));
-  if (spec.Size > 0) font.setPointSizeF(spec.Size);
-  font.setBold(spec.Bold != 0);
-  font.setItalic(spec.Italic != 0);
-  font.setStrikeOut(spec.Strikethrough != 0);
-  font.setUnderline(spec.Underline != 0);
-  return font;
-}
-
-FontSpec SpecOf(const QFont& font) {
-  FontSpec spec;
-  spec.Name = FromQString(font.family());
-  spec.Size = font.pointSizeF() > 0 ? font.pointSizeF() : 0;
-  spec.Bold = font.bold() ? -1 : 0;
-  spec.Italic = font.italic() ? -1 : 0;
-  spec.Strikethrough = font.strikeOut() ? -1 : 0;
-  spec.Underline = font.underline() ? -1 : 0;
-  return spec;
-}
-
 // Text decoded piece by piece: CrLf becomes one line end (a piece may end
 // between the two), a lone Cr stays a line end of its own.
 struct PieceDecoder {
