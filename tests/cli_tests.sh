@@ -100,11 +100,13 @@ else
   diff <(sed -e "s#\$SAMPLE#$work/sample#" "$src/tests/golden/Sample.txt") "$TEMP/Sample.txt" | sed 's/^/    /'
 fi
 # The optimised copy goes to the NewProject directory (by default Temp): every
-# file of the project, without the function nothing calls.
+# file of the project, without the function nothing calls (which its handling
+# annotation names at the top of the file).
 copied=0
 for f in Sample.vbp frmMain.frm frmAbout.frm modUtil.bas clsCounter.cls; do [ -f "$TEMP/$f" ] && copied=$((copied + 1)); done
 if [ "$copied" = 5 ]; then pass; else fail "sample-copy: $copied of 5 files"; fi
-if grep -q "FormatCount" "$TEMP/modUtil.bas" && ! grep -q "ShoutText" "$TEMP/modUtil.bas"; then pass; else fail "sample-copy-content"; fi
+if grep -q "FormatCount" "$TEMP/modUtil.bas" && ! grep -q "Function ShoutText" "$TEMP/modUtil.bas" &&
+   grep -q "^'\* Public Procedures (Removed) *\*" "$TEMP/modUtil.bas"; then pass; else fail "sample-copy-content"; fi
 # A report that cannot be written fails the run and leaves nothing behind.
 mkdir -p "$work/reports/Sample.txt"
 printf '[Files&Directories]\r\nReport=%s\r\n' "$work/reports" > "$work/report-dir.ini"
