@@ -189,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Copies, RewriteGoldenTest,
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Spacing, RewriteGoldenTest,
                          ::testing::Values(std::make_tuple(kConditional, kEveryProjectSets)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Stock, RewriteGoldenTest,
+                         ::testing::Combine(::testing::Values("examples/stock/Stock.vbp"),
+                                            ::testing::Range(kStockSets, kSetCount)),
+                         CaseName);
 
 }  // namespace
 

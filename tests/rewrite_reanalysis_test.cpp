@@ -146,7 +146,7 @@ TEST_P(ReanalysisTest, CopyKeepsWhatTheOriginalUses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReanalysisTest,
-    ::testing::Values(Fixture{"examples/sample/Sample.vbp"},
+    ::testing::Values(Fixture{"examples/sample/Sample.vbp"}, Fixture{"examples/stock/Stock.vbp"},
                       Fixture{"tests/fixtures/rewrite/basic/Basic.vbp"},
                       Fixture{"tests/fixtures/analysis/Analysis.vbp"}, Fixture{"tests/fixtures/verdicts/Verdicts.vbp"},
                       Fixture{"tests/fixtures/reach/Reach.vbp"},
@@ -214,7 +214,7 @@ TEST_P(FeatureReanalysisTest, CopyKeepsWhatTheOriginalUses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, FeatureReanalysisTest,
-                         ::testing::Combine(::testing::Values("examples/sample/Sample.vbp",
+                         ::testing::Combine(::testing::Values("examples/stock/Stock.vbp", "examples/sample/Sample.vbp",
                                                               "tests/fixtures/rewrite/conditional/Conditional.vbp",
                                                               "tests/fixtures/objects/implements/Impl.vbp",
                                                               "tests/fixtures/declarations/PtrSafe/PtrSafe.vbp",
