@@ -416,10 +416,12 @@ class FileRewrite {
       const bool in_block = blocks_.Innermost[static_cast<std::size_t>(piece.First)] != 0;
       const std::string_view text = piece.Text();
       if (li.Kind != 0 && li.Procedure == 0) {
-        if ((li.CcState != 0) != in_block) {
-          why = "a declaration stands in an #If block its condition does not name";
-        } else if (li.Kind == last_kind && li.Item == last_item && !request.Units.empty()) {
+        if (li.Kind == last_kind && li.Item == last_item && !request.Units.empty()) {
+          // A further line of the declaration (a continuation line, a line
+          // of a type or enum block, the #If lines among its members).
           if (!TrimBlanks(text).empty()) request.Units.back().Text += PieceLines(piece);
+        } else if ((li.CcState != 0) != in_block) {
+          why = "a declaration stands in an #If block its condition does not name";
         } else {
           DeclarationUnit unit;
           unit.Kind = li.Kind;

@@ -441,6 +441,28 @@ TEST_F(RewriteTest, ReorderKeepsWhatGoesWithEachDeclaration) {
                                             "End Sub\n"));
 }
 
+// The #If lines among an enum's members go with the enum; a declaration
+// under "#If False" (kept for the letter case of a member) stays under it.
+TEST_F(RewriteTest, ReorderKeepsTheIfLinesInsideAnEnum) {
+  AnalyseFiles({{"E.bas", Crlf("Attribute VB_Name = \"E\"\n"
+                               "Public Enum Keep\n    kUpper = 1\n#If VBA7 Then\n    kWide = 8\n#Else\n    kWide = 4\n"
+                               "#End If\nEnd Enum\n"
+                               "#If False Then\nPrivate Const kUpper = 0\n#End If\n"
+                               "Public Const LIMIT = 3\n")}});
+  app.options.Reorder = reorderByType;
+  ASSERT_TRUE(Rewrite());
+  EXPECT_EQ(Out("E.bas"), Crlf("Attribute VB_Name = \"E\"\n"
+                               "\n"
+                               "Public Const LIMIT = 3\n"
+                               "\n"
+                               "#If False Then\nPrivate Const kUpper = 0\n#End If\n"
+                               "\n"
+                               "Public Enum Keep\n    kUpper = 1\n#If VBA7 Then\n    kWide = 8\n#Else\n    kWide = 4\n"
+                               "#End If\nEnd Enum\n"
+                               "\n"));
+  EXPECT_TRUE(host.project_list.empty());
+}
+
 // Declarations the reordering cannot move without changing what compiles
 // stay in their order, and the project list says why: an #ElseIf branch
 // (whose condition holds only when the ones before it do not), an #Const
