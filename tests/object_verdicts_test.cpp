@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ObjectVerdictsTest,
                                            VerdictCase{"ccnot", "CcNot.vbp"},
                                            VerdictCase{"typeof", "TypeOf.vbp"},
                                            VerdictCase{"proppage", "Player.vbp"},
-                                           VerdictCase{"fixpoint", "Fixpoint.vbp"}),
+                                           VerdictCase{"fixpoint", "Fixpoint.vbp"},
+                                           VerdictCase{"defaultmember", "Default.vbp"}),
                          [](const auto& info) { return std::string(info.param.Dir); });
 
 // The files of two of those projects: a class named only after TypeOf ...

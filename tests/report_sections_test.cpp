@@ -178,6 +178,21 @@ TEST_F(ReportSectionsTest, FileSummaryOfAVb5Project) {
   EXPECT_EQ(list.find("Conditional"), std::string::npos);
 }
 
+TEST_F(ReportSectionsTest, FileSummarySaysWhichClassesAreKeptForAnOutsideComponent) {
+  AnalyseDemo();
+  EXPECT_EQ(ProjectReport(app, host, project, tables, SummaryForm::Report, test::EveningOf11Dec98()).find("handed"),
+            std::string::npos);
+  // Main hands CharTests to a runner of a library and LateTests to a
+  // late-bound object; Stored only goes into a VBA Collection.
+  Analyse("tests/fixtures/objects/handover/HandOver.vbp");
+  const std::string text = ProjectReport(app, host, project, tables, SummaryForm::Report, test::EveningOf11Dec98());
+  EXPECT_TRUE(HasLine(text, "   Public members kept because an object is handed to a component outside the project:"))
+      << text;
+  EXPECT_TRUE(HasLine(text, "      CharTests.cls (handed over by Main in Main.bas)"));
+  EXPECT_TRUE(HasLine(text, "      LateTests.cls (handed over by Main in Main.bas)"));
+  EXPECT_EQ(text.find("Stored.cls ("), std::string::npos);
+}
+
 TEST_F(ReportSectionsTest, FileSummaryOfAVb3ProjectWithBinaryFiles) {
   const std::string src = test::SourcePath("tests/fixtures/projects/vb3");
   for (const char* name : {"Main.frm", "ABOUT.FRM", "global.bas", "Util.bas", "cmdialog.vbx"})

@@ -75,6 +75,14 @@ TEST_F(VerdictReasonsTest, ANameOfSeveralItemsExplainsEach) {
   EXPECT_EQ(all.at({kindProcedure, reasons[0].Index}), reasons[0].Lines);
 }
 
+TEST_F(VerdictReasonsTest, AVariableReachedByItsMemberId) {
+  Analyse("tests/fixtures/objects/defaultmember/Default.vbp");
+  const std::vector<std::string> lines = Why("Counter.Value");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Counter.Value (variable): referenced");
+  EXPECT_NE(lines[1].find("VB_VarUserMemId"), std::string::npos) << lines[1];
+}
+
 }  // namespace
 
 }  // namespace tlx

@@ -828,7 +828,29 @@ void DefStatement(FileRun& f, const Statement& s, const Opening& o, char code) {
   f.entry->DefLines += std::to_string(s.line) + ",";
 }
 
-void ModuleAttribute(FileRun& f, const Statement& s, const Opening& o) {
+// "Attribute Value.VB_VarUserMemId = 0" gives a module-level variable a
+// member id: clients reach it by that id (the class's default member, or a
+// standard id a container calls), never by its name, so it is in use.
+void VariableAttribute(Pass& pass, FileRun& f, std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (!EqualsNoCase(name.substr(dot + 1), "VB_VarUserMemId")) return;
+  const std::string_view variable = Unbracketed(name.substr(0, dot));
+  for (std::size_t i = pass.t.VariableTable.size(); i-- > 1;) {
+    VariableRecord& v = pass.t.VariableTable[i];
+    if (v.File != f.index) break;
+    if (EqualsNoCase(v.Name, variable)) {
+      v.RefCount = std::max(v.RefCount, std::int32_t{1});
+      v.HasMemberId = kTrue;
+      return;
+    }
+  }
+}
+
+void ModuleAttribute(Pass& pass, FileRun& f, const Statement& s, const Opening& o) {
+  if (o.name.find('.') != std::string_view::npos) {
+    VariableAttribute(pass, f, o.name);
+    return;
+  }
   int k = IndexOf(kAttributes, o.name);
   if (k < 0) return;
   ProjectFile& e = *f.entry;
@@ -1038,7 +1060,7 @@ void Declaration(Pass& pass, FileRun& f, Statement& s) {
     int def = IndexOf(kDefWords, o.first);
     if (IsProcedureHeader(o)) StartProcedure(pass, f, s, o);
     else if (def >= 0) DefStatement(f, s, o, kDefCodes[def]);
-    else if (EqualsNoCase(o.first, "Attribute")) ModuleAttribute(f, s, o);
+    else if (EqualsNoCase(o.first, "Attribute")) ModuleAttribute(pass, f, s, o);
     else if (EqualsNoCase(o.first, "Const")) ConstStatement(pass, f, s, o);
     else if (EqualsNoCase(o.first, "Declare")) DeclareStatement(pass, f, s, o);
     else if (EqualsNoCase(o.first, "Type")) BlockStatement(pass, f, s, o, false);

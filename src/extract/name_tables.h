@@ -187,6 +187,7 @@ struct VariableRecord {
   std::int32_t IsStatic = kFalse;
   std::int32_t IsWithEvents = kFalse;
   std::int32_t IsNew = kFalse;
+  std::int32_t HasMemberId = kFalse;  // an "Attribute Name.VB_VarUserMemId" line follows it
   std::int32_t ArrayKind = 0;  // 0 scalar, 1 with bounds, 2 dynamic
   std::string DeclText;
   std::int32_t SameNameCount = 0;

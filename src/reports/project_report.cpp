@@ -297,6 +297,33 @@ std::string ProjectReport(App& app, Host&, const Project& project, const NameTab
     }
     text += CrLf;
   }
+
+  // 12: the classes whose public members are entry points because an object
+  // of theirs is handed to a component outside the project.
+  std::vector<int> handed_by(static_cast<std::size_t>(project.CodeFileCount) + 1, 0);
+  for (std::size_t p = 1; p < t.ProcedureTable.size(); ++p) {
+    const ProcedureRecord& r = t.ProcedureTable[p];
+    if (r.ReachReason == reachHandedOver && r.File >= 1 && r.File <= project.CodeFileCount &&
+        handed_by[static_cast<std::size_t>(r.File)] == 0)
+      handed_by[static_cast<std::size_t>(r.File)] = r.ReachFrom;
+  }
+  bool handed_title = false;
+  for (int file = 1; file <= project.CodeFileCount; ++file) {
+    const int from = handed_by[static_cast<std::size_t>(file)];
+    if (from == 0) continue;
+    if (!handed_title) {
+      text += margin + "Public members kept because an object is handed to a component outside the project:" + CrLf;
+      handed_title = true;
+    }
+    std::string by;
+    if (from >= 1 && from < static_cast<int>(t.ProcedureTable.size())) {
+      const ProcedureRecord& caller = t.ProcedureTable[static_cast<std::size_t>(from)];
+      by = " (handed over by " + caller.Name + " in " +
+           project.Entries[static_cast<std::size_t>(caller.File)].Spec.FileName + ")";
+    }
+    text += margin + margin + project.Entries[static_cast<std::size_t>(file)].Spec.FileName + by + CrLf;
+  }
+  if (handed_title) text += CrLf;
   return text + CrLf;
 }
 

@@ -379,6 +379,11 @@ class Reasons {
       lines.push_back("  a public member of a component in Server mode: programs outside the project use it");
       return;
     }
+    if (item.Kind == kindVariable && t_.VariableTable[static_cast<std::size_t>(item.Index)].HasMemberId != 0) {
+      lines.push_back("  its Attribute line gives it a member id (VB_VarUserMemId): clients reach it by that id, as the "
+                      "default member or a standard member, not by its name");
+      return;
+    }
     if (item.Kind == kindVariable) {
       const std::string pattern = KeepPatternOf(item.File, item.Name);
       if (!pattern.empty()) {
