@@ -25,7 +25,8 @@ ninja -C "$build" -j2 trimlex tlx-gen >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passes=(LoadOLELibraries ReadProject EvaluateDeclarations FindProcedureCalls ReadRoutines ResolveFileReferences ResolveReferences)
+passes=(LoadOLELibraries ReadProject EvaluateDeclarations FindProcedureCalls ReadRoutines TakeBackDeadDeclarationUses
+  ResolveFileReferences ResolveReferences RestoreRevivedDeclarationUses)
 rows=()
 for lines in "${sizes[@]}"; do
   dir=$work/p$lines
@@ -41,10 +42,12 @@ for lines in "${sizes[@]}"; do
   for run in 1 2 3; do
     # Default options, fresh for each run: an unattended run saves its
     # directories into the options file, and the next run must not inherit
-    # them. Each run writes the optimised copy into an empty directory.
-    printf '[General]\r\nCodeOverWritePrompt=No\r\n[Files&Directories]\r\nNewProject=%s\r\n' "$work/new$lines" \
+    # them. Each run writes the optimised copy into a new empty directory:
+    # not one emptied just before, since creating thousands of files among
+    # thousands just deleted is many times slower on ext4 than the copy.
+    printf '[General]\r\nCodeOverWritePrompt=No\r\n[Files&Directories]\r\nNewProject=%s\r\n' "$work/new$lines.$run" \
       >"$work/bench$lines.ini"
-    rm -rf "$work/new$lines" && mkdir -p "$work/new$lines"
+    mkdir -p "$work/new$lines.$run"
     TEMP=$tmp /usr/bin/time -f 'TIME %e %M' -o "$work/time$lines.$run" \
       "$build/trimlex" --timings --ini "$work/bench$lines.ini" /P "$dir/Gen.vbp" \
       --export-json "$work/items$lines.json" --export-sarif "$work/dead$lines.sarif" >"$work/out$lines" 2>"$work/err$lines.$run" || {
@@ -72,8 +75,8 @@ for lines in "${sizes[@]}"; do
   # three times: the median of its times.
   for run in 1 2 3; do
     printf '[General]\r\nCodeOverWritePrompt=No\r\nBatchMode=2\r\n[Files&Directories]\r\nNewProject=%s\r\n[ProcessOptions]\r\nAnnotate=Yes\r\nReorder=ByTypeByCC\r\n' \
-      "$work/newall$lines" >"$work/code$lines.ini"
-    rm -rf "$work/newall$lines" && mkdir -p "$work/newall$lines"
+      "$work/newall$lines.$run" >"$work/code$lines.ini"
+    mkdir -p "$work/newall$lines.$run"
     TEMP=$tmp "$build/trimlex" --timings --ini "$work/code$lines.ini" /P "$dir/Gen.vbp" >/dev/null 2>"$work/errcode$lines" || {
       cat "$work/errcode$lines" >&2
       echo "run-bench: the run of $lines lines with every copy feature failed" >&2
@@ -103,7 +106,7 @@ for lines in "${sizes[@]}"; do
     head -20 "$work/check$lines" >&2
     echo "run-bench: the verdicts of $lines lines disagree with the generator's" >&2
   fi
-  rm -rf "$dir" "$tmp" "$work/new$lines" "$work/newall$lines" "$work/items$lines.json" "$work/dead$lines.sarif"
+  rm -rf "$dir" "$tmp" "$work/new$lines".* "$work/newall$lines".* "$work/items$lines.json" "$work/dead$lines.sarif"
 done
 
 printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB

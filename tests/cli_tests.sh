@@ -328,6 +328,15 @@ printf '%s\r\n%s\r\n' "$work/twin-a/Sample.vbp" "$work/twin-b/Twin.vbp" > "$work
 check twins-batch 0 "^$work/shared-np/frmMain.frm was written by an earlier project of this batch: the new project goes to $work/shared-np/Twin instead.$" -- "$exe" --ini "$work/shared.ini" --code /L "$work/lists/twins.lst"
 if [ -f "$work/shared-np/Sample.vbp" ] && [ -f "$work/shared-np/Twin/Twin.vbp" ] && [ -f "$work/shared-np/Twin/modUtil.bas" ] && [ ! -f "$work/shared-np/Twin.vbp" ]; then pass; else fail "twins-batch: copies not where expected"; ls -R "$work/shared-np" | sed 's/^/    /'; fi
 
+# The same with the projects run side by side: the copies are still made in
+# list order, each knowing what the ones before it wrote.
+sample_copy twin-c && mv "$work/twin-c/Sample.vbp" "$work/twin-c/Third.vbp"
+mkdir -p "$work/shared-np2"
+printf '[Files&Directories]\r\nNewProject=%s\r\n' "$work/shared-np2" > "$work/shared2.ini"
+printf '%s\r\n%s\r\n%s\r\n' "$work/twin-a/Sample.vbp" "$work/twin-b/Twin.vbp" "$work/twin-c/Third.vbp" > "$work/lists/twins3.lst"
+check twins-jobs 0 "^$work/shared-np2/frmMain.frm was written by an earlier project of this batch: the new project goes to $work/shared-np2/Third instead.$" -- "$exe" --ini "$work/shared2.ini" --code --jobs 3 /L "$work/lists/twins3.lst"
+if [ -f "$work/shared-np2/Sample.vbp" ] && [ -f "$work/shared-np2/Twin/Twin.vbp" ] && [ -f "$work/shared-np2/Third/Third.vbp" ] && [ -f "$work/shared-np2/Third/modUtil.bas" ] && [ ! -f "$work/shared-np2/Twin.vbp" ] && [ ! -f "$work/shared-np2/Third.vbp" ]; then pass; else fail "twins-jobs: copies not where expected"; ls -R "$work/shared-np2" | sed 's/^/    /'; fi
+
 # --- Batches and the command line say what they will not do ---
 
 # A directory field that cannot be used fails its project: no fall-back.

@@ -179,7 +179,9 @@ TEST_F(JsonExportTest, WhyAllExplainsEveryVerdict) {
     ++explained;
     const std::string verdict = item["referenced"] == true ? "): referenced" : "): unreferenced";
     EXPECT_NE(item["why"][0].get<std::string>().find(verdict), std::string::npos) << item["name"];
-    if (item["name"] == "StepThree") EXPECT_EQ(item["why"].size(), 5u);
+    if (item["name"] == "StepThree") {
+      EXPECT_EQ(item["why"].size(), 5u);
+    }
   }
   EXPECT_GE(explained, 10);
   const std::string path = dir / "why.json";

@@ -89,9 +89,10 @@ void ExpectWholeDirectivesAndAttributes(const Project& copy, const NameTables& t
           AttributeOwner(std::string_view(text).substr(static_cast<std::size_t>(lines[l].Start),
                                                        static_cast<std::size_t>(lines[l].Length)));
       // The tables hold a bracketed name ([Let]) by the identifier it is.
-      if (!owner.empty())
-        EXPECT_TRUE(members.contains(std::string(Unbracketed(owner)))) << name << ", line " << l << ": an attribute of "
-                                                          << owner << ", which the copy does not declare";
+      if (!owner.empty()) {
+        EXPECT_TRUE(members.contains(std::string(Unbracketed(owner))))
+            << name << ", line " << l << ": an attribute of " << owner << ", which the copy does not declare";
+      }
     }
   }
 }
@@ -115,6 +116,12 @@ class CopyCheck : public test::AnalysedProjectFixture {
     app.options.Dirs[DirNewProject] = dir / "copy/";
     const RunPlan plan = PlanRun(app, project);
     ASSERT_TRUE(GenerateCode(app, host, project, tables, plan)) << (host.notices.empty() ? "" : host.notices.back());
+
+    // The project file names paths the way the development environment
+    // writes them: never a path of this machine.
+    const std::string project_text = test::ReadFile(plan.NewProjectPath);
+    for (const std::string& native : {dir.path(), std::string("=/"), std::string("=\"/"), std::string("#/")})
+      EXPECT_EQ(project_text.find(native), std::string::npos) << "a native path in the new project file:\n" << project_text;
 
     Project copy;
     NameTables copy_tables;
@@ -164,11 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"tests/fixtures/objects/latebound/Late.vbp"},
                       // The other header of a procedure in use, under #If: the same
                       // procedure where VBA7 is defined.
-                      Fixture{"tests/fixtures/rewrite/conditional/Conditional.vbp", "procedure modApi.bas.Paint64"}),
+                      Fixture{"tests/fixtures/rewrite/conditional/Conditional.vbp", "procedure modApi.bas.Paint64"},
+                      // Project files with paths to rebase: a form in a
+                      // subdirectory, resource and help files, libraries.
+                      Fixture{"tests/fixtures/newproject/vb6/Proj.vbp"}, Fixture{"tests/fixtures/newproject/vb4/PROJ4.MAK"},
+                      Fixture{"tests/fixtures/newproject/vb3/PROJ.MAK"}),
     [](const auto& info) {
       const std::string path = info.param.path;
       std::string name = path.substr(path.rfind('/') + 1);
-      return name.substr(0, name.find('.'));
+      name = name.substr(0, name.find('.'));
+      // Two fixture directories hold a Proj project: the parent's name tells them apart.
+      if (path.find("/newproject/") != std::string::npos) name = "NewProject" + name;
+      return name;
     });
 
 // Procedures and declarations under #If and attribute lines, under the

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -76,6 +77,11 @@ struct App {
   // batch wrote.
   std::vector<std::string> RunOutputs;
   std::unordered_set<std::string> BatchOutputs;
+  // Called before the optimised copy is planned. A batch run in several
+  // processes sets it to wait until every earlier project of the list has
+  // finished and to take what they wrote into BatchOutputs, so that the
+  // copies are made in list order, as in a batch run in one process.
+  std::function<void()> BeforeCopy;
 
   bool AbortFlag = false;
   bool Unattended = false;

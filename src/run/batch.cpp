@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 #include "app/app_state.h"
 #include "app/console_host.h"
@@ -148,9 +151,10 @@ class CapturedHost : public ConsoleHost {
   void SetStatus(StatusField, const std::string&) override {}
 };
 
-// What a project's run wrote, to be passed on in list order.
+// What a project's run wrote, to be passed on in list order, and the files
+// it made (its BatchOutputs), each ended by a NUL.
 struct Captured {
-  std::string Out, Err;
+  std::string Out, Err, Outputs;
   bool Done = false;
 };
 
@@ -176,35 +180,114 @@ void PassOn(Host& host, const Captured& run) {
   }
 }
 
+std::string JoinedOutputs(const std::unordered_set<std::string>& outputs) {
+  std::string text;
+  for (const std::string& path : outputs) text += path + '\0';
+  return text;
+}
+
+void AddOutputs(std::unordered_set<std::string>& outputs, std::string_view joined) {
+  while (!joined.empty()) {
+    const std::size_t end = std::min(joined.find('\0'), joined.size());
+    if (end > 0) outputs.insert(std::string(joined.substr(0, end)));
+    joined.remove_prefix(std::min(end + 1, joined.size()));
+  }
+}
+
+// The files of one project's run in a process of its own: its lines, its
+// errors, the files it made (written by it at its end), the files the
+// projects before it made (written by the parent for it), and the pipe
+// whose closing tells it that every project before it has finished.
 struct Running {
   std::size_t Index;
   std::FILE* Out;
   std::FILE* Err;
+  std::FILE* Made;
+  std::FILE* Earlier;
+  int Go[2];
+  bool Released = false;
 };
+
+bool OpenRunning(Running& r) {
+  r.Out = std::tmpfile();
+  r.Err = std::tmpfile();
+  r.Made = std::tmpfile();
+  r.Earlier = std::tmpfile();
+  r.Go[0] = r.Go[1] = -1;
+  if (r.Out && r.Err && r.Made && r.Earlier && ::pipe(r.Go) == 0) return true;
+  const int error = errno;
+  for (std::FILE* file : {r.Out, r.Err, r.Made, r.Earlier})
+    if (file) std::fclose(file);
+  errno = error;
+  return false;
+}
+
+// In the process of a project: waits until the parent closes the pipe (every
+// project before it has finished), then reads what they made.
+void WaitForEarlierProjects(App& app, int go, std::FILE* earlier) {
+  char byte;
+  for (;;) {
+    const ssize_t n = ::read(go, &byte, 1);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+  ::close(go);
+  std::string joined;
+  char buffer[65536];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(::fileno(earlier), buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    joined.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  AddOutputs(app.BatchOutputs, joined);
+}
 
 // Runs every entry in up to jobs processes at once; done[i] tells whether
 // entry i succeeded. Lines are passed on in list order as soon as every
-// earlier entry has been passed on.
+// earlier entry has been passed on. The analyses run side by side, but each
+// project's copy waits until every project before it has finished and
+// knows the files they made, so that no copy replaces another project's
+// files, as in a batch run in one process.
 void RunInProcesses(App& app, Host& host, const BatchList& list, const Options& start, int jobs,
                     std::vector<bool>& done) {
   const std::size_t count = list.Entries.size();
   std::vector<std::optional<Captured>> results(count);
   std::map<pid_t, Running> running;
   std::size_t next = 0, passed = 0;
-  auto finish = [&](const Running& r, bool ok) {
+  // The first entry that has not finished: every entry before it has.
+  std::size_t finished = 0;
+  std::unordered_set<std::string> made_before;  // by the entries before `finished`
+  auto finish = [&](Running& r, bool ok) {
     Captured& c = results[r.Index].emplace();
     c.Out = ReadAll(r.Out);
     c.Err = ReadAll(r.Err);
+    c.Outputs = ReadAll(r.Made);
+    std::fclose(r.Earlier);
+    if (r.Go[1] >= 0) ::close(r.Go[1]);
     c.Done = ok;
   };
+  // The running entry that every earlier one waited for may make its copy.
+  auto release = [&] {
+    while (finished < count && results[finished]) AddOutputs(made_before, results[finished++]->Outputs);
+    for (auto& [pid, r] : running) {
+      if (r.Index != finished || r.Released) continue;
+      const std::string joined = JoinedOutputs(made_before);
+      std::fwrite(joined.data(), 1, joined.size(), r.Earlier);
+      std::fflush(r.Earlier);
+      ::close(r.Go[1]);
+      r.Go[1] = -1;
+      r.Released = true;
+    }
+  };
   while (passed < count) {
-    while (static_cast<int>(running.size()) < jobs && next < count) {
-      Running r{next++, std::tmpfile(), std::tmpfile()};
-      if (!r.Out || !r.Err) {
-        if (r.Out) std::fclose(r.Out);
-        if (r.Err) std::fclose(r.Err);
+    bool no_process = false;
+    while (!no_process && static_cast<int>(running.size()) < jobs && next < count) {
+      Running r{next, nullptr, nullptr, nullptr, nullptr, {-1, -1}};
+      if (!OpenRunning(r)) {
         host.Notice("No temporary file for the run of " + list.Entries[r.Index] + ": " + std::strerror(errno));
-        results[r.Index].emplace();
+        results[next++].emplace();
         continue;
       }
       std::fflush(stdout);
@@ -216,24 +299,55 @@ void RunInProcesses(App& app, Host& host, const BatchList& list, const Options& 
         // SIGTERM, which removes what it had not finished writing.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::raise(SIGTERM);
+        // Only the parent may end another run's wait.
+        for (auto& [other, o] : running)
+          if (o.Go[1] >= 0) ::close(o.Go[1]);
+        ::close(r.Go[1]);
+        app.BeforeCopy = [&app, &r] {
+          if (r.Go[0] < 0) return;
+          WaitForEarlierProjects(app, r.Go[0], r.Earlier);
+          r.Go[0] = -1;
+        };
         // Nothing may leave this block but _exit: the parent's callers are
         // no business of the child.
         CapturedHost child_host(r.Err, r.Out);
         bool aborted = false;
         const bool ok = RunEntryTrapped(app, child_host, list, list.Entries[r.Index], start, &aborted);
+        const std::string made = JoinedOutputs(app.BatchOutputs);
+        std::fwrite(made.data(), 1, made.size(), r.Made);
+        std::fflush(r.Made);
         std::fflush(r.Out);
         std::fflush(r.Err);
         ::_exit(ok ? 0 : 1);
       }
+      ::close(r.Go[0]);
+      r.Go[0] = -1;
       if (pid < 0) {
-        // No process to be had: this one runs here.
+        if (!running.empty()) {
+          // No process to be had now: this entry waits for a running one
+          // to end.
+          for (std::FILE* file : {r.Out, r.Err, r.Made, r.Earlier}) std::fclose(file);
+          ::close(r.Go[1]);
+          no_process = true;
+          continue;
+        }
+        // Nor any running: this one runs here, after all before it.
+        ++next;
+        release();
+        app.BatchOutputs = made_before;
         CapturedHost here(r.Err, r.Out);
         bool aborted = false;
-        finish(r, RunEntryTrapped(app, here, list, list.Entries[r.Index], start, &aborted));
+        const bool ok = RunEntryTrapped(app, here, list, list.Entries[r.Index], start, &aborted);
+        const std::string made = JoinedOutputs(app.BatchOutputs);
+        std::fwrite(made.data(), 1, made.size(), r.Made);
+        app.BatchOutputs.clear();
+        finish(r, ok);
         app.AbortFlag = false;
         continue;
       }
+      ++next;
       running.emplace(pid, r);
+      release();
     }
     if (!running.empty() && !(passed < count && results[passed])) {
       int status = 0;
@@ -249,6 +363,7 @@ void RunInProcesses(App& app, Host& host, const BatchList& list, const Options& 
         results[it->second.Index]->Err +=
             "The run of " + list.Entries[it->second.Index] + " ended on signal " + std::to_string(WTERMSIG(status)) + "\n";
       running.erase(it);
+      release();
     }
     while (passed < count && results[passed]) {
       PassOn(host, *results[passed]);

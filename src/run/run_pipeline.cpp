@@ -91,10 +91,10 @@ void PrintPassSeconds(App& app) {
   double total = 0;
   std::fprintf(stderr, "Seconds per pass (and its longest stretch between two pauses):\n");
   for (const auto& pass : app.PassSeconds) {
-    std::fprintf(stderr, "  %-26s %9.3f %9.3f\n", pass.Name.c_str(), pass.Seconds, pass.LongestStretch);
+    std::fprintf(stderr, "  %-30s %9.3f %9.3f\n", pass.Name.c_str(), pass.Seconds, pass.LongestStretch);
     total += pass.Seconds;
   }
-  std::fprintf(stderr, "  %-26s %9.3f\n", "Total", total);
+  std::fprintf(stderr, "  %-30s %9.3f\n", "Total", total);
   app.PassSeconds.clear();
 }
 
@@ -471,6 +471,7 @@ bool CheckNewProjectDir(App& app, Host& host, const Project& project, const std:
 }
 
 bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tables, const RunPlan& plan) {
+  if (app.BeforeCopy) app.BeforeCopy();
   if (!CheckNewProjectDir(app, host, project, plan.NewProjectPath)) return false;
   Options& o = app.options;
   CodeGeneration gen;
