@@ -109,6 +109,7 @@ if grep -q "FormatCount" "$TEMP/modUtil.bas" && ! grep -q "Function ShoutText" "
    grep -q "^'\* Public Procedures (Removed) *\*" "$TEMP/modUtil.bas"; then pass; else fail "sample-copy-content"; fi
 # The stock sample's options file, as tools/run-stock.sh runs it: the copy,
 # annotated and with its declarations reordered, asking nothing.
+mkdir -p "$work/stock-copy"
 { cat "$src/examples/stock/Stock.ini"; printf '[Files&Directories]\r\nNewProject=%s/stock-copy/\r\n' "$work"; } >"$work/stock.ini"
 check stock-copy 0 "stock-copy/Stock.vbp new project created" -- \
   "$exe" --ini "$work/stock.ini" /P "$src/examples/stock/Stock.vbp"
