@@ -336,6 +336,13 @@ printf '%s\r\n%s\r\n%s\r\n' "$work/twin-a/Sample.vbp" "$work/twin-b/Twin.vbp" "$
 check twins-jobs 0 "^$work/shared-np2/frmMain.frm was written by an earlier project of this batch: the new project goes to $work/shared-np2/Third instead.$" -- "$exe" --ini "$work/shared2.ini" --code --jobs 3 /L "$work/lists/twins3.lst"
 if [ -f "$work/shared-np2/Sample.vbp" ] && [ -f "$work/shared-np2/Twin/Twin.vbp" ] && [ -f "$work/shared-np2/Third/Third.vbp" ] && [ -f "$work/shared-np2/Third/modUtil.bas" ] && [ ! -f "$work/shared-np2/Twin.vbp" ] && [ ! -f "$work/shared-np2/Third.vbp" ]; then pass; else fail "twins-jobs: copies not where expected"; ls -R "$work/shared-np2" | sed 's/^/    /'; fi
 
+# Reports in UTF-8 for Linux editors and terminals, on request.
+mkdir -p "$work/utf8"
+printf '[General]\r\nBatchMode=1\r\n[Files&Directories]\r\nReport=%s\r\n[ReportOptions]\r\nLoadViewer=No\r\n' "$work/utf8" > "$work/utf8.ini"
+check report-utf8 0 "report file created" -- "$exe" --ini "$work/utf8.ini" --report-encoding utf-8 /P "$work/plain/Sample.vbp"
+if grep -q $'\xC2\xA7 Sample.vbp' "$work/utf8/Sample.txt" && iconv -f UTF-8 -t UTF-8 "$work/utf8/Sample.txt" >/dev/null; then pass; else fail "report-utf8: not UTF-8"; fi
+check report-encoding-bad 2 "needs utf-8 or windows-1252" -- "$exe" --report-encoding latin9 /P "$work/plain/Sample.vbp"
+
 # --- Batches and the command line say what they will not do ---
 
 # A directory field that cannot be used fails its project: no fall-back.

@@ -83,6 +83,21 @@ TEST_F(VerdictReasonsTest, AVariableReachedByItsMemberId) {
   EXPECT_NE(lines[1].find("VB_VarUserMemId"), std::string::npos) << lines[1];
 }
 
+// A constant named only in the header of a live procedure: the reason
+// names that header's line.
+TEST_F(VerdictReasonsTest, AnItemNamedInALiveProcedureHeader) {
+  test::WriteFile(dir / "Main.bas",
+                  "Attribute VB_Name = \"Main\"\r\nOption Explicit\r\nPrivate Const DEF_SIZE As Long = 10\r\n\r\n"
+                  "Sub Main()\r\n    Debug.Print Measure()\r\nEnd Sub\r\n\r\n"
+                  "Private Function Measure(Optional ByVal size As Long = DEF_SIZE) As Long\r\n"
+                  "    Measure = size\r\nEnd Function\r\n");
+  test::WriteFile(dir / "P.vbp", "Type=Exe\r\nModule=Main; Main.bas\r\nStartup=\"Sub Main\"\r\n");
+  AnalyseAt(dir / "P.vbp");
+  const std::vector<std::string> lines = Why("DEF_SIZE");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "  the declaration of Main.Measure names it (Main.bas line 9)");
+}
+
 }  // namespace
 
 }  // namespace tlx

@@ -71,7 +71,7 @@ open_project() {
   sleep 2
 }
 
-printf '[General]\r\nCodeOverWritePrompt=No\r\nLoadViewer=1\r\n[Files&Directories]\r\nReport=%s/\r\nNewProject=%s/\r\n' \
+printf '[General]\r\nCodeOverWritePrompt=No\r\nLoadViewer=1\r\nInit=601\r\n[Files&Directories]\r\nReport=%s/\r\nNewProject=%s/\r\n' \
   "$work/out" "$work/out/copy" >"$work/trimlex.ini"
 "$build/trimlex" --ini "$work/trimlex.ini" >"$work/trimlex.log" 2>&1 &
 pids+=($!)
@@ -98,4 +98,7 @@ sleep 1
 xwd -silent -frame -id "$(window '^Status$')" | convert xwd:- "$out/status-window.png"
 echo "$out/status-window.png"
 keys '^Generate Reports' alt+d
+keys '^Trimlex Pro' F1
+shot 'Trimlex Pro Help$' help-window
+keys 'Trimlex Pro Help$' Escape
 keys '^Trimlex Pro' alt+x

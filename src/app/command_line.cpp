@@ -10,7 +10,7 @@ namespace {
 enum class Switch {
   Keep,
   None, Ini, HelpDir, NoStop, Report, Code, KillAll, Project, List, Registry, Help, Version, Timings,
-  ExportJson, Jobs, ExportSarif, Why, WhyAll
+  ExportJson, Jobs, ExportSarif, Why, WhyAll, ReportEncoding
 };
 
 struct SwitchName {
@@ -36,6 +36,7 @@ constexpr SwitchName kLongOptions[] = {
     {"--export-json", Switch::ExportJson, true}, {"--jobs", Switch::Jobs, true},
     {"--export-sarif", Switch::ExportSarif, true},
     {"--why", Switch::Why, true},         {"--why-all", Switch::WhyAll, false},
+    {"--report-encoding", Switch::ReportEncoding, true},
     {"--help", Switch::Help, false},       {"-h", Switch::Help, false},
     {"--version", Switch::Version, false}, {"--timings", Switch::Timings, false},
 };
@@ -132,6 +133,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case Switch::ExportSarif: cl.ExportSarif = value; break;
       case Switch::Why: cl.Why.push_back(value); break;
       case Switch::WhyAll: cl.WhyAll = true; break;
+      case Switch::ReportEncoding:
+        if (EqualsNoCase(value, "utf-8") || EqualsNoCase(value, "utf8")) cl.ReportEncoding = 1;
+        else if (EqualsNoCase(value, "windows-1252") || EqualsNoCase(value, "cp1252")) cl.ReportEncoding = 0;
+        else if (cl.Error.empty())
+          cl.Error = "option '--report-encoding' needs utf-8 or windows-1252, not '" + value + "'";
+        break;
       case Switch::Help: cl.Help = true; break;
       case Switch::Version: cl.Version = true; break;
       case Switch::Timings: cl.Timings = true; break;
@@ -195,6 +202,10 @@ std::string UsageText() {
       "                       given more than once\n"
       "      --why-all        with --export-json: give every item those facts\n"
       "                       in a \"why\" field\n"
+      "      --report-encoding ENC  write reports in utf-8 (for Linux editors and\n"
+      "                       terminals) or windows-1252 (the default, as VB's\n"
+      "                       own tools read them); the options file's\n"
+      "                       ReportOptions Encoding otherwise\n"
       "      --jobs N         with /L: run up to N projects of the list at once,\n"
       "                       each in a process of its own (default 1); the lines,\n"
       "                       reports and exit status are those of one process\n"

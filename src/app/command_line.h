@@ -41,6 +41,7 @@ struct CommandLine {
   bool Timings = false;  // --timings: the seconds of each pass to standard error
   std::vector<std::string> Why;  // --why: names whose verdicts the /P run explains on standard output
   bool WhyAll = false;   // --why-all: the JSON export explains every verdict
+  int ReportEncoding = -1;  // --report-encoding: 0 Windows-1252, 1 UTF-8; -1 as the options say
 
   std::string Error;     // a usage error; empty when the line is well formed
 

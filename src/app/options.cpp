@@ -242,6 +242,7 @@ std::vector<SectionDef> BuildKeyTable(const Machine& machine, const std::string&
   Key(report, "IfExists,Overwrite,Append,Rename", "Overwrite", Num(&Options::IfExists));
   Key(report, "LoadViewer,", "Yes", Num(&Options::LoadViewer));
   Key(report, "Compact,", "No", Num(&Options::Compact));
+  Key(report, "Encoding,Windows-1252,UTF-8", "Windows-1252", Num(&Options::ReportEncoding));
   Key(report, "ShowPaths", "0", Num(&Options::ReportShowPaths));
 
   SectionDef& items = section("ReportItems");

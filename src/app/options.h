@@ -165,6 +165,7 @@ struct Options {
   int IfExists = 0;  // Overwrite, Append, Rename
   int LoadViewer = 1;
   int Compact = 0;
+  int ReportEncoding = 0;  // reports and dumps: 0 Windows-1252, 1 UTF-8
   int ReportShowPaths = 0;
 
   // Viewer

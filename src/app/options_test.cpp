@@ -168,6 +168,7 @@ RepExt=txt
 IfExists=Overwrite
 LoadViewer=Yes
 Compact=No
+Encoding=Windows-1252
 ShowPaths=0
 
 [ReportItems]

@@ -244,6 +244,9 @@ void ParseLibraryLine(App& app, LibraryRef& ref) {
   std::string value;
   ref.TypeLib16 = RegDefaultValue(app, file_key + "Win16", &value) ? value : "";
   ref.TypeLib32 = RegDefaultValue(app, file_key + "Win32", &value) ? value : "";
+  // A 64-bit-only prefix registers the type library under win64 alone; the
+  // file describes the same library.
+  if (ref.TypeLib32.empty() && RegDefaultValue(app, file_key + "Win64", &value)) ref.TypeLib32 = value;
 }
 
 void QueryLibraryRegistry(App& app, Project& project) {

@@ -281,6 +281,29 @@ TEST(LibraryRegistry, CommandLineFilesBeforeThePrefix) {
   EXPECT_EQ(facade.Server32, "%ProgramFiles%\\Fa\xE7" "ade\\FACADE.OCX");
 }
 
+// A 64-bit-only prefix registers a type library's file under win64 alone:
+// it stands in for win32; where both are registered, win32 is the one read.
+TEST(LibraryRegistry, Win64StandsInForAMissingWin32) {
+  test::TempDir dir;
+  const std::string file = dir / "win64.reg";
+  const std::string lib64 = "{0A640000-0000-4000-8000-000000000064}";
+  const std::string both = "{0A640000-0000-4000-8000-000000003264}";
+  test::WriteFile(file, "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\TypeLib\\" + lib64 + "\\1.0]\r\n@=\"Sixty-Four\"\r\n"
+                        "[HKEY_CLASSES_ROOT\\TypeLib\\" + lib64 + "\\1.0\\0\\win64]\r\n@=\"C:\\\\x64\\\\SIXTY.TLB\"\r\n"
+                        "[HKEY_CLASSES_ROOT\\TypeLib\\" + both + "\\1.0]\r\n@=\"Both\"\r\n"
+                        "[HKEY_CLASSES_ROOT\\TypeLib\\" + both + "\\1.0\\0\\win32]\r\n@=\"C:\\\\x86\\\\BOTH.TLB\"\r\n"
+                        "[HKEY_CLASSES_ROOT\\TypeLib\\" + both + "\\1.0\\0\\win64]\r\n@=\"C:\\\\x64\\\\BOTH.TLB\"\r\n");
+  App app;
+  Quiet(app);
+  app.command_line.RegistryFiles = {file};
+  Project p = ReadLibraries(app, {},
+                            {"*\\G" + lib64 + "#1.0#0#C:\\x64\\SIXTY.TLB#Sixty-Four",
+                             "*\\G" + both + "#1.0#0#C:\\x86\\BOTH.TLB#Both"});
+  EXPECT_EQ(p.ReferenceLibraries[1].Description, "Sixty-Four");
+  EXPECT_EQ(p.ReferenceLibraries[1].TypeLib32, "C:\\x64\\SIXTY.TLB");
+  EXPECT_EQ(p.ReferenceLibraries[2].TypeLib32, "C:\\x86\\BOTH.TLB");
+}
+
 // The default value as the program reads it: trimmed, and only when it fits
 // the 255-byte buffer with its terminating zero.
 TEST(LibraryRegistry, RegDefaultValue) {

@@ -34,19 +34,6 @@ bool IsUtf8(std::string_view s) {
   return true;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 Json TextOrNull(const std::string& bytes) { return bytes.empty() ? Json(nullptr) : Json(JsonText(bytes)); }
 Json LineOrNull(std::int32_t line) { return line > 0 ? Json(line) : Json(nullptr); }
 
@@ -71,13 +58,7 @@ std::string LibraryFileName(const LibraryRef& ref) {
 }  // namespace
 
 std::string JsonText(const std::string& bytes) {
-  if (IsUtf8(bytes)) return bytes;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  for (const char ch : bytes) {
-    AppendUtf8(out, FromCp1252(static_cast<unsigned char>(ch)));
-  }
-  return out;
+  return IsUtf8(bytes) ? bytes : Cp1252ToUtf8(bytes);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

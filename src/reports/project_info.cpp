@@ -14,6 +14,7 @@
 #include "reports/report_composer.h"
 #include "reports/report_layout.h"
 #include "app/vocabulary.h"
+#include "text/code_page.h"
 #include "text/collate.h"
 #include "text/number_format.h"
 #include "text/text_helpers.h"
@@ -359,7 +360,7 @@ std::vector<std::string> ReplaceTabsWithSpaces(const std::vector<std::string>& l
 std::string DumpFileText(const Options& options, const std::vector<std::string>& lines) {
   std::string text = UnderlineTitle(options, "Project Information") + CrLf;
   for (const std::string& line : lines) text += line + CrLf;
-  return text;
+  return options.ReportEncoding == 1 ? Cp1252ToUtf8(text) : text;
 }
 
 std::string DumpClipboardText(const Options& options, const std::vector<std::string>& lines) {

@@ -118,7 +118,8 @@ std::vector<std::string> ReplaceTabsWithSpaces(const std::vector<std::string>& l
 
 // A dump of the list: its title ("Project Information" underlined) and the
 // lines. The file form ends every line with CrLf; the clipboard form puts
-// CrLf between lines and none at the end.
+// CrLf between lines and none at the end. The file form is in UTF-8 when
+// reports are (ReportEncoding).
 std::string DumpFileText(const Options& options, const std::vector<std::string>& lines);
 std::string DumpClipboardText(const Options& options, const std::vector<std::string>& lines);
 

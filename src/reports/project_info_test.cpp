@@ -320,6 +320,8 @@ TEST(ProjectInfoText, Dumps) {
   const std::vector<std::string> lines = {"a\tb", "", "c"};
   const std::string title = "  Project Information\r\n  ===================\r\n";
   EXPECT_EQ(DumpFileText(o, lines), title + "\r\na\tb\r\n\r\nc\r\n");
+  o.ReportEncoding = 1;
+  EXPECT_EQ(DumpFileText(o, {"caf\xE9"}), title + "\r\ncaf\xC3\xA9\r\n");
   EXPECT_EQ(DumpClipboardText(o, lines), title + "\r\na\tb\r\n\r\nc");
   EXPECT_EQ(DumpClipboardText(o, {}), title);
 }

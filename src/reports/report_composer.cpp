@@ -173,6 +173,9 @@ bool ComposeReport(App& app, Host& host, const Project& project, const NameTable
   const bool fresh = std::ftell(file) == 0;
   ReportOutput out(file);
   out.KeepReportState();
+  // Composed in Windows-1252 as the sources are; written as UTF-8 when asked.
+  const int encoding = app.command_line.ReportEncoding >= 0 ? app.command_line.ReportEncoding : o.ReportEncoding;
+  if (encoding == 1) out.WriteUtf8();
   out.GatherWrites();
   SetFile(app, host, "All");
   SetRoutine(app, host, "");

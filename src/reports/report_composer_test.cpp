@@ -10,6 +10,7 @@
 #include "app/scripted_host.h"
 #include "analysed_project.h"
 #include "test_support.h"
+#include "text/code_page.h"
 
 namespace tlx {
 
@@ -110,6 +111,24 @@ TEST_F(ComposeReportTest, ViewerHeaderAndHeading) {
   app.options.MargCols = 0;
   ReportLayoutStrings(app.options);
   EXPECT_EQ(Heading().substr(0, 14), "Trimlex Pro \r\n");
+}
+
+// Asked for, the report is written as UTF-8: the same text, each
+// Windows-1252 byte as its character; --report-encoding wins over the
+// options file.
+TEST_F(ComposeReportTest, Utf8Report) {
+  project.Spec.FileName = "D\xE9mo \x93" "copy\x94.vbp";
+  const std::string cp1252 = dir / "cp1252.txt";
+  ASSERT_TRUE(Compose(cp1252));
+  app.options.ReportEncoding = 1;
+  const std::string utf8 = dir / "utf8.txt";
+  ASSERT_TRUE(Compose(utf8));
+  const std::string bytes = test::ReadFile(cp1252);
+  ASSERT_NE(bytes.find("D\xE9mo \x93"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(utf8), Cp1252ToUtf8(bytes));
+  app.command_line.ReportEncoding = 0;
+  ASSERT_TRUE(Compose(dir / "again.txt"));
+  EXPECT_EQ(test::ReadFile(dir / "again.txt"), bytes);
 }
 
 TEST_F(ComposeReportTest, NumberedNamesForRename) {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "text/code_page.h"
+
 namespace tlx {
 
 namespace {
@@ -40,7 +42,7 @@ constexpr std::size_t kSpareTexts = 16;
 // first failure it drops what it is handed and keeps the errno.
 class ReportOutput::Writer {
  public:
-  explicit Writer(int fd) : fd_(fd), base_(::lseek(fd, 0, SEEK_CUR)), thread_([this] { Run(); }) {}
+  Writer(int fd, bool utf8) : fd_(fd), base_(::lseek(fd, 0, SEEK_CUR)), utf8_(utf8), thread_([this] { Run(); }) {}
   ~Writer() { Stop(); }
 
   // Queues batch, waiting while the writer is far behind, and moves the
@@ -84,6 +86,8 @@ class ReportOutput::Writer {
       queue_.pop_front();
       const bool failed = error_ != 0;
       lock.unlock();
+      if (utf8_ && !failed)
+        for (std::string& piece : batch) piece = Cp1252ToUtf8(piece);
       const int error = failed ? 0 : WriteBatch(batch);
       for (std::string& piece : batch) piece.clear();
       lock.lock();
@@ -137,6 +141,7 @@ class ReportOutput::Writer {
 
   const int fd_;
   const off_t base_;  // where the file stood when the writer began; -1 for a pipe
+  const bool utf8_;   // the pieces are turned from Windows-1252 into UTF-8
   std::int64_t written_ = 0;
   std::int64_t written_back_ = 0;  // written out to the disk from base_ on
 
@@ -173,7 +178,7 @@ void ReportOutput::GatherWrites() {
     return;
   }
   try {
-    writer_ = std::make_unique<Writer>(::fileno(file_));
+    writer_ = std::make_unique<Writer>(::fileno(file_), utf8_);
   } catch (const std::system_error&) {
     // No thread to be had: the writes go straight through on this one.
   }
@@ -239,6 +244,8 @@ void ReportOutput::StopWriter() {
 }
 
 bool ReportOutput::WriteThrough(std::string_view text) {
+  std::string converted;
+  if (utf8_) text = converted = Cp1252ToUtf8(text);
   errno = 0;
   // Only this thread writes through the stream: it needs no lock.
   if (fwrite_unlocked(text.data(), 1, text.size(), file_) != text.size()) {

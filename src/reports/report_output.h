@@ -62,6 +62,10 @@ class ReportOutput {
   // Writes texts taken from a capturing output, in order.
   void WriteCaptured(std::vector<std::string>&& texts);
 
+  // From here on the bytes go to the file as UTF-8: the report is composed
+  // in Windows-1252 and turned into UTF-8 as it is written.
+  void WriteUtf8() { utf8_ = true; }
+
   bool Failed() const { return error_ != 0; }
   int Error() const { return error_; }  // the errno of the first failure
   std::int64_t Written() const { return written_; }
@@ -119,6 +123,7 @@ class ReportOutput {
 
   std::FILE* file_;
   bool capturing_ = false;
+  bool utf8_ = false;
   int error_ = 0;
   std::int64_t written_ = 0;
   ItemNameMemo names_;

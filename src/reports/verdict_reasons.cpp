@@ -369,7 +369,8 @@ class Reasons {
     if (!users.empty()) {
       const auto [kind, index] = users.front();
       const Item user = ItemOf(kind, index);
-      lines.push_back("  the declaration of " + Qualified(user.File, user.Name) + " names it (" + At(user.File, user.Line) + ")");
+      const int line = kind == kindProcedure ? HeaderLine(index) : user.Line;
+      lines.push_back("  the declaration of " + Qualified(user.File, user.Name) + " names it (" + At(user.File, line) + ")");
       if (kind == kindProcedure) Chain(index, lines);
       else lines.push_back("  and " + Qualified(user.File, user.Name) + " is referenced: run --why " +
                            Qualified(user.File, user.Name) + " for its chain");

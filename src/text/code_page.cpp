@@ -25,6 +25,25 @@ int ToCp1252(char32_t c) {
   return -1;
 }
 
+std::string Cp1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char byte : text) {
+    const char16_t c = FromCp1252(static_cast<unsigned char>(byte));
+    if (c < 0x80) {
+      out += byte;
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 std::size_t Utf8Sequence(std::string_view s, char32_t* c) {
   auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
   unsigned char lead = b(0);

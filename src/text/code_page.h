@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tlx {
@@ -14,6 +15,10 @@ char16_t FromCp1252(unsigned char c);
 
 // The Windows-1252 byte of a character, or -1 when the code page lacks it.
 int ToCp1252(char32_t c);
+
+// Windows-1252 text as UTF-8; text without a byte above 7F is returned as it
+// is.
+std::string Cp1252ToUtf8(std::string_view text);
 
 // The length of the well-formed UTF-8 sequence at the start of s and its
 // character; 0 when there is none (overlong forms, surrogates and values

@@ -36,7 +36,9 @@ int RunInteractive(tlx::App& app, int argc, char** argv) {
   host.attachApp(&app);
   tlx::InstanceLock lock;
   if (!tlx::StartUp(app, host, lock)) return app.ExitStatus;
-  if (app.HelpAvailable) host.setHelpFile(app.HelpDir + "TRIMLX.HLP");
+  // The help pages are built into the program: help is always there.
+  app.HelpAvailable = true;
+  host.setHelpFile(app.HelpDir + "TRIMLX.HLP");
   tlx::MainWindow window(app, host);
   tlx::StatusWindow status_window(app, host);
   host.attachMainWindow(&window);

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
@@ -44,6 +45,8 @@
 #include "reports/code_categories.h"
 #include "run/startup.h"
 #include "text/collate.h"
+#include "ui/help_pages.h"
+#include "ui/help_window.h"
 #include "ui/list_editor.h"
 #include "ui/host_windows.h"
 #include "ui/qt_text.h"
@@ -311,14 +314,28 @@ void MainWindow::buildMenus() {
   connect(AddMenuItem(vb, "mnuVBReservedWords", "Reserved &Words...", "Ctrl+W"), &QAction::triggered, this,
           [this] { reservedWords(); });
 
-  // The help system is not on this platform yet; the Help button and F1
-  // still ask the host for their topic.
+  // The help window of the pages built into the program (help_window.h).
   QMenu* help = menu("mnuHelp", "&Help");
-  SetNotInThisVersion(AddMenuItem(help, "mnuHelpContents", "&Contents"));
-  SetNotInThisVersion(AddMenuItem(help, "mnuHelpSearch", "&Search Help For..."));
-  SetNotInThisVersion(AddMenuItem(help, "mnuHelpSupport", "&Technical Support"));
+  connect(AddMenuItem(help, "mnuHelpContents", "&Contents"), &QAction::triggered, this,
+          [] { OpenHelpWindow()->showContents(); });
+  connect(AddMenuItem(help, "mnuHelpSearch", "&Search Help For..."), &QAction::triggered, this,
+          [] { OpenHelpWindow()->showSearch(QString()); });
+  connect(AddMenuItem(help, "mnuHelpSupport", "&Technical Support"), &QAction::triggered, this, [] {
+    HelpWindow* window = OpenHelpWindow();
+    if (const HelpPage* page = HelpPageForKeyword(QStringLiteral("Technical Support"))) window->showPage(*page);
+  });
   help->addSeparator();
-  SetNotInThisVersion(AddMenuItem(help, "mnuHelpUsing", "Using &Help"));
+  connect(AddMenuItem(help, "mnuHelpUsing", "Using &Help"), &QAction::triggered, this, [] {
+    HelpWindow* window = OpenHelpWindow();
+    if (const HelpPage* page = HelpPageNamed(QStringLiteral("using-help"))) window->showPage(*page);
+  });
+  help->addSeparator();
+  connect(AddMenuItem(help, "mnuHelpAbout", "&About Trimlex Pro..."), &QAction::triggered, this, [this] {
+    QMessageBox::about(this, QStringLiteral("About Trimlex Pro"),
+                       QStringLiteral("<b>%1%2</b><p>Finds what a Visual Basic project (VB3 to VB6) declares and never "
+                                      "uses, reports it, and writes an optimised copy of the project.</p>")
+                           .arg(QString::fromUtf8(ProgramName), QString::fromUtf8(ProgramVersion)));
+  });
 
   auto* f1 = new QAction(this);
   f1->setObjectName("mnuF1");

@@ -477,10 +477,11 @@ void MainWindowTest::menuItems_data() {
       {"mnuVBAsciiSave", "&ASCII Save", "", false},
       {"mnuVBBinarySave", "&Binary Save", "", false},
       {"mnuVBReservedWords", "Reserved &Words...", "Ctrl+W", true},
-      {"mnuHelpContents", "&Contents", "", false},
-      {"mnuHelpSearch", "&Search Help For...", "", false},
-      {"mnuHelpSupport", "&Technical Support", "", false},
-      {"mnuHelpUsing", "Using &Help", "", false},
+      {"mnuHelpContents", "&Contents", "", true},
+      {"mnuHelpSearch", "&Search Help For...", "", true},
+      {"mnuHelpSupport", "&Technical Support", "", true},
+      {"mnuHelpUsing", "Using &Help", "", true},
+      {"mnuHelpAbout", "&About Trimlex Pro...", "", true},
   };
   for (const auto& item : items)
     QTest::newRow(item.name) << item.name << item.caption << item.shortcut << item.enabled;

@@ -17,14 +17,17 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/options.h"
 #include "ui/batch_dialog.h"
 #include "ui/decision_dialog.h"
 #include "ui/generate_dialog.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/open_window.h"
 #include "ui/printer_font.h"
@@ -265,8 +268,28 @@ BatchAnswer QtHost::AskBatch(const BatchQuestion& question) {
   });
 }
 
-void QtHost::ShowHelp(const std::string& help_file, int topic) {
-  // There is no help viewer on this platform yet: the request shows nothing.
+// The pages are built into the program, so the help file's name does not
+// matter. With PositionHelp, a help window made now stands beside the window
+// that asked, at least MinHelpWidth percent of the screen wide.
+void QtHost::ShowHelp(const std::string&, int topic) {
+  QWidget* caller = dialogParent();
+  HelpWindow* window = OpenHelpWindow();
+  window->showTopic(topic);
+  if (app_ == nullptr || !app_->options.PositionHelp || caller == nullptr || window->property("placed").toBool())
+    return;
+  window->setProperty("placed", true);
+  QScreen* screen = caller->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const int width = std::clamp(area.width() * std::clamp(app_->options.MinHelpWidth, 1, 100) / 100,
+                               std::min(480, area.width()), area.width());
+  const QRect beside = caller->frameGeometry();
+  const int x = beside.right() + width <= area.right() ? beside.right() + 1
+                : beside.left() - width >= area.left() ? beside.left() - width
+                                                        : area.right() - width + 1;
+  // The frame's title bar comes on top of the height given.
+  window->resize(width, area.height() * 9 / 10);
+  window->move(x, area.top());
 }
 
 TwipsRect QtHost::WorkArea() {

@@ -513,6 +513,16 @@ void ReportViewerTest::editMenuEnabling() {
   f.SetCaret(f.Text()->toPlainText().size() - 1);
   f.Action("mnuPaste")->trigger();
   QCOMPARE(f.Text()->toPlainText(), QString("alpha betaalpha\n"));
+
+  // Select All then Delete blanks the view, and Undo (Ctrl+Z too) brings
+  // the whole report back; the file itself is never written.
+  f.Load("first line\r\nsecond line\r\nthird line\r\n");
+  f.Action("mnuSelectAll")->trigger();
+  f.viewer->updateEditMenu();  // as the menu does when it opens
+  f.Action("mnuDelete")->trigger();
+  QCOMPARE(f.Text()->toPlainText(), QString());
+  QTest::keyClick(f.Text(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(f.Text()->toPlainText(), QString("first line\nsecond line\nthird line\n"));
 }
 
 void ReportViewerTest::storedPlaceAndFont() {
