@@ -7,7 +7,9 @@
 #   bench/run-bench.sh [LINES...]      default: 100000 1000000
 #
 # Three more runs of each size write the report with every section on
-# (bench/every-section.ini) and give the ReportAll column, their median. Each project is
+# (bench/every-section.ini) and give the ReportAll column, their median; three
+# more write only the optimised copy with annotations and the declarations
+# reordered (CodeAll), their median. Each project is
 # also checked against its expected verdicts. The projects
 # are generated with seed 1 into a temporary directory, removed at the end.
 set -euo pipefail
@@ -68,6 +70,21 @@ for lines in "${sizes[@]}"; do
     }
     awk '$1 == "Report" { print $2 }' "$work/errall$lines" >>"$work/reportall$lines"
   done
+  # The optimised copy with every feature of this version on (handling
+  # annotations, declarations reordered by kind and condition), code only,
+  # three times: the median of its times.
+  for run in 1 2 3; do
+    printf '[General]\r\nCodeOverWritePrompt=No\r\nBatchMode=2\r\n[Files&Directories]\r\nNewProject=%s\r\n[ProcessOptions]\r\nAnnotate=Yes\r\nReorder=ByTypeByCC\r\n' \
+      "$work/newall$lines.$run" >"$work/code$lines.ini"
+    mkdir -p "$work/newall$lines.$run"
+    TEMP=$tmp "$build/trimlex" --timings --ini "$work/code$lines.ini" /P "$dir/Gen.vbp" >/dev/null 2>"$work/errcode$lines" || {
+      cat "$work/errcode$lines" >&2
+      echo "run-bench: the run of $lines lines with every copy feature failed" >&2
+      exit 1
+    }
+    awk '$1 == "Code" { print $2 }' "$work/errcode$lines" >>"$work/codeall$lines"
+  done
+  code_all=$(sort -n "$work/codeall$lines" | sed -n 2p)
   report_all=$(sort -n "$work/reportall$lines" | sed -n 2p)
   read -r analysis median < <(sort -n "$work/analysis$lines" | sed -n 2p)
   cp "$work/err$lines.$median" "$work/err$lines"
@@ -78,7 +95,7 @@ for lines in "${sizes[@]}"; do
     s=$(awk -v p="$p" '$1 == p { print $2 }' "$work/err$lines")
     row+=$(printf ' %9s' "${s:--}")
   done
-  row+=$(printf ' %9s' "${report_all:--}")
+  row+=$(printf ' %9s' "${report_all:--}" "${code_all:--}")
   # The longest stretch of work between two pauses of the analysis: how long a
   # Cancel in the Status window could wait to be seen.
   stretch=$(awk -v list="${passes[*]}" 'BEGIN { split(list, p, " "); for (i in p) want[p[i]] = 1 }
@@ -89,11 +106,11 @@ for lines in "${sizes[@]}"; do
     head -20 "$work/check$lines" >&2
     echo "run-bench: the verdicts of $lines lines disagree with the generator's" >&2
   fi
-  rm -rf "$dir" "$tmp" "$work/new$lines".* "$work/items$lines.json" "$work/dead$lines.sarif"
+  rm -rf "$dir" "$tmp" "$work/new$lines".* "$work/newall$lines".* "$work/items$lines.json" "$work/dead$lines.sarif"
 done
 
 printf '%9s %9s %8s %9s %11s %8s' target lines run-s analysis lines/s peak-MB
-printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif Code ReportAll Stretch
+printf ' %9.9s' "${passes[@]}" Report ExportJson ExportSarif Code ReportAll CodeAll Stretch
 printf '\n'
 printf '%s\n' "${rows[@]}"
 echo "(each size runs three times; the row is the run with the median analysis time. run-s and peak-MB: the"
@@ -102,4 +119,6 @@ echo " report and the exports; lines/s: lines over the analysis seconds; ExportJ
 echo " --export-json and --export-sarif files, each to stay within a quarter of the analysis; Code: the"
 echo " optimised copy (new project file and every code file rewritten), to stay within half of the run without it;"
 echo " ReportAll: the report with every section on, the median of three more runs, also to stay within a quarter of the analysis;"
+echo " CodeAll: the copy with annotations and declarations reordered by kind and condition, the median of three"
+echo " more runs, to stay within the analysis (the whole run with it within twice the analysis);"
 echo " Stretch: the longest work of the analysis between two pauses, the wait of a Cancel, to stay within 0.1 s)"

@@ -100,11 +100,21 @@ else
   diff <(sed -e "s#\$SAMPLE#$work/sample#" "$src/tests/golden/Sample.txt") "$TEMP/Sample.txt" | sed 's/^/    /'
 fi
 # The optimised copy goes to the NewProject directory (by default Temp): every
-# file of the project, without the function nothing calls.
+# file of the project, without the function nothing calls (which its handling
+# annotation names at the top of the file).
 copied=0
 for f in Sample.vbp frmMain.frm frmAbout.frm modUtil.bas clsCounter.cls; do [ -f "$TEMP/$f" ] && copied=$((copied + 1)); done
 if [ "$copied" = 5 ]; then pass; else fail "sample-copy: $copied of 5 files"; fi
-if grep -q "FormatCount" "$TEMP/modUtil.bas" && ! grep -q "ShoutText" "$TEMP/modUtil.bas"; then pass; else fail "sample-copy-content"; fi
+if grep -q "FormatCount" "$TEMP/modUtil.bas" && ! grep -q "Function ShoutText" "$TEMP/modUtil.bas" &&
+   grep -q "^'\* Public Procedures (Removed) *\*" "$TEMP/modUtil.bas"; then pass; else fail "sample-copy-content"; fi
+# The stock sample's options file, as tools/run-stock.sh runs it: the copy,
+# annotated and with its declarations reordered, asking nothing.
+mkdir -p "$work/stock-copy"
+{ cat "$src/examples/stock/Stock.ini"; printf '[Files&Directories]\r\nNewProject=%s/stock-copy/\r\n' "$work"; } >"$work/stock.ini"
+check stock-copy 0 "stock-copy/Stock.vbp new project created" -- \
+  "$exe" --ini "$work/stock.ini" /P "$src/examples/stock/Stock.vbp"
+if grep -q "^' Public Type Defs, All Compiles" "$work/stock-copy/modData.bas" &&
+   grep -q "generated this copy of modData.bas" "$work/stock-copy/modData.bas"; then pass; else fail "stock-copy-content"; fi
 # A report that cannot be written fails the run and leaves nothing behind.
 mkdir -p "$work/reports/Sample.txt"
 printf '[Files&Directories]\r\nReport=%s\r\n' "$work/reports" > "$work/report-dir.ini"

@@ -4,7 +4,10 @@
 // every item left and marked, every item commented out, procedures with
 // their code commented out, and comments removed with single line spacing;
 // the fixture of procedures and declarations under #If and of attribute
-// lines also marked with double line spacing.
+// lines also marked with double line spacing. These sets leave the handling
+// annotations out; the stock sample shows them, and the declarations
+// reordered in each mode, alone and together (its annotations dated with a
+// fixed clock).
 //
 // A file of the copy that is not among the reviewed copies must equal its
 // source byte for byte. The new project file is compared too, with the
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -22,6 +26,7 @@
 #include "analysed_project.h"
 #include "run/run_pipeline.h"
 #include "rewrite/code_generation.h"
+#include "rewrite/reorder_file.h"
 
 namespace tlx {
 
@@ -40,28 +45,76 @@ void EveryAction(Options& o, int action) {
 }
 
 const OptionSet kOptionSets[] = {
-    {"Default", [](Options&) {}},
-    {"LeaveAndMark", [](Options& o) { EveryAction(o, actLeaveAndMark); }},
-    {"CommentOut", [](Options& o) { EveryAction(o, actCommentOut); }},
+    {"Default", [](Options& o) { o.Annotate = 0; }},
+    {"LeaveAndMark",
+     [](Options& o) {
+       o.Annotate = 0;
+       EveryAction(o, actLeaveAndMark);
+     }},
+    {"CommentOut",
+     [](Options& o) {
+       o.Annotate = 0;
+       EveryAction(o, actCommentOut);
+     }},
     {"CommentCodeOnly",
      [](Options& o) {
+       o.Annotate = 0;
        EveryAction(o, actIgnore);
        for (auto& kind : o.UnrefAction.Cells)
          for (auto& scope : kind) scope[rowProcedures + 1] = scope[rowPropertyProcedures + 1] = actCommentCode;
      }},
     {"NoCommentsSingle",
      [](Options& o) {
+       o.Annotate = 0;
        o.RemoveComments = 1;
        o.LineSpacing = 1;
      }},
     // Not run on every project: the ones below.
     {"MarkDoubleSpacing",
      [](Options& o) {
+       o.Annotate = 0;
        EveryAction(o, actLeaveAndMark);
        o.LineSpacing = 2;
      }},
+    // The stock sample's.
+    {"Annotate", [](Options& o) { o.Annotate = 1; }},
+    {"ByType",
+     [](Options& o) {
+       o.Annotate = 0;
+       o.Reorder = reorderByType;
+     }},
+    {"ByCC",
+     [](Options& o) {
+       o.Annotate = 0;
+       o.Reorder = reorderByCC;
+     }},
+    {"ByTypeByCC",
+     [](Options& o) {
+       o.Annotate = 0;
+       o.Reorder = reorderByTypeByCC;
+     }},
+    {"ByCCByType",
+     [](Options& o) {
+       o.Annotate = 0;
+       o.Reorder = reorderByCCByType;
+     }},
+    // Every feature, with every item marked and double line spacing.
+    {"AllTogether",
+     [](Options& o) {
+       o.Annotate = 1;
+       o.Reorder = reorderByTypeByCC;
+       EveryAction(o, actLeaveAndMark);
+       o.LineSpacing = 2;
+     }},
+    {"AllTogetherRemoved",
+     [](Options& o) {
+       o.Annotate = 1;
+       o.Reorder = reorderByCCByType;
+     }},
 };
 constexpr int kEveryProjectSets = 5;
+constexpr int kStockSets = kEveryProjectSets + 1;
+constexpr int kSetCount = static_cast<int>(std::size(kOptionSets));
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -89,7 +142,12 @@ TEST_P(RewriteGoldenTest, CopyAsReviewed) {
   fs::create_directories(copy_dir);
   app.options.Dirs[DirNewProject] = copy_dir + "/";
   app.options.Dirs[DirNewEXE] = copy_dir + "/";
-  ASSERT_TRUE(GenerateCode(app, host, project, tables, PlanRun(app, project)));
+  RunPlan plan = PlanRun(app, project);
+  // Friday 11 December 1998, 3:54 in the afternoon.
+  std::tm stamp{};
+  stamp.tm_year = 98, stamp.tm_mon = 11, stamp.tm_mday = 11, stamp.tm_wday = 5, stamp.tm_hour = 15, stamp.tm_min = 54;
+  plan.StampTime = stamp;
+  ASSERT_TRUE(GenerateCode(app, host, project, tables, plan));
   // The new project file names the new executable's directory: the copy's,
   // written as $COPY in the reviewed copies.
   auto text_of = [&](const std::string& file) { return Replaced(test::ReadFile(copy_dir + "/" + file), copy_dir, "$COPY"); };
@@ -131,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(Copies, RewriteGoldenTest,
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Spacing, RewriteGoldenTest,
                          ::testing::Values(std::make_tuple(kConditional, kEveryProjectSets)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Stock, RewriteGoldenTest,
+                         ::testing::Combine(::testing::Values("examples/stock/Stock.vbp"),
+                                            ::testing::Range(kStockSets, kSetCount)),
+                         CaseName);
 
 }  // namespace
 

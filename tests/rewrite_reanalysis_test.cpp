@@ -19,6 +19,7 @@
 #include "rewrite/code_generation.h"
 #include "rewrite/conditional_blocks.h"
 #include "rewrite/line_table.h"
+#include "rewrite/reorder_file.h"
 #include "text/collate.h"
 #include "text/text_helpers.h"
 
@@ -152,7 +153,8 @@ TEST_P(ReanalysisTest, CopyKeepsWhatTheOriginalUses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReanalysisTest,
-    ::testing::Values(Fixture{"examples/sample/Sample.vbp"}, Fixture{"tests/fixtures/rewrite/basic/Basic.vbp"},
+    ::testing::Values(Fixture{"examples/sample/Sample.vbp"}, Fixture{"examples/stock/Stock.vbp"},
+                      Fixture{"tests/fixtures/rewrite/basic/Basic.vbp"},
                       Fixture{"tests/fixtures/analysis/Analysis.vbp"}, Fixture{"tests/fixtures/verdicts/Verdicts.vbp"},
                       Fixture{"tests/fixtures/reach/Reach.vbp"},
                       // An array that ReDim declares in a one-line If: removing the
@@ -202,6 +204,51 @@ TEST_P(ActionReanalysisTest, ConditionalCopyKeepsWhatTheOriginalUses) {
 
 INSTANTIATE_TEST_SUITE_P(Actions, ActionReanalysisTest,
                          ::testing::Values(actLeaveAndMark, actCommentOut, actCommentCode));
+
+// The handling annotations and the reordering of declarations, each alone
+// and all together, on the projects with #If blocks, Def statements and
+// declarations of every kind.
+struct Features {
+  const char* name;
+  int annotate, reorder, spacing;
+};
+constexpr Features kFeatures[] = {{"Annotate", 1, reorderNone, 0},       {"ByType", 0, reorderByType, 0},
+                                  {"ByCC", 0, reorderByCC, 0},           {"ByTypeByCC", 0, reorderByTypeByCC, 0},
+                                  {"ByCCByType", 0, reorderByCCByType, 0}, {"All", 1, reorderByCCByType, 2}};
+
+class FeatureReanalysisTest : public CopyCheck,
+                              public ::testing::WithParamInterface<std::tuple<const char*, Features>> {};
+
+TEST_P(FeatureReanalysisTest, CopyKeepsWhatTheOriginalUses) {
+  const auto& [path, features] = GetParam();
+  app.options.Annotate = features.annotate;
+  app.options.Reorder = features.reorder;
+  app.options.LineSpacing = features.spacing;
+  CheckCopyOf(test::SourcePath(path), std::string(path).ends_with("Conditional.vbp") ? "procedure modApi.bas.Paint64" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Features, FeatureReanalysisTest,
+                         ::testing::Combine(::testing::Values("examples/stock/Stock.vbp", "examples/sample/Sample.vbp",
+                                                              "tests/fixtures/rewrite/conditional/Conditional.vbp",
+                                                              "tests/fixtures/objects/implements/Impl.vbp",
+                                                              "tests/fixtures/declarations/PtrSafe/PtrSafe.vbp",
+                                                              "tests/fixtures/branches/NeverCompiled/NeverCompiled.vbp"),
+                                            ::testing::ValuesIn(kFeatures)),
+                         [](const auto& info) {
+                           const std::string path = std::get<0>(info.param);
+                           std::string name = path.substr(path.rfind('/') + 1);
+                           return name.substr(0, name.find('.')) + std::get<1>(info.param).name;
+                         });
+
+// Every feature on a generated project.
+TEST_F(ReanalysisTest, GeneratedProjectEveryFeatureKeepsWhatTheOriginalUses) {
+  app.options.Annotate = 1;
+  app.options.Reorder = reorderByTypeByCC;
+  gen::GenOptions options;
+  options.Lines = 20000;
+  options.Seed = 7;
+  CheckCopyOf(gen::Generate(dir / "generated", options).ProjectPath);
+}
 
 TEST_F(ReanalysisTest, GeneratedProjectCopyKeepsWhatTheOriginalUses) {
   gen::GenOptions options;
@@ -257,8 +304,10 @@ TEST_F(ReanalysisTest, BadInputCopyKeepsWhatTheOriginalUses) {
   CheckCopyOf(dir / "bad/Bad.vbp");
   const std::string copy = test::ReadFile(dir / "copy/Bad.bas");
   EXPECT_NE(copy.find("Public Const LONG_TEXT = \"" + long_text + "\"\r\n"), std::string::npos);
-  EXPECT_EQ(copy.find("DEAD_TEXT"), std::string::npos);
-  EXPECT_EQ(copy.find("NoEnd"), std::string::npos);
+  // Gone from the code; the handling annotation at the top names them.
+  EXPECT_EQ(copy.find("Const DEAD_TEXT"), std::string::npos);
+  EXPECT_EQ(copy.find("Sub NoEnd"), std::string::npos);
+  EXPECT_NE(copy.find("'* DEAD_TEXT"), std::string::npos);
   EXPECT_NE(copy.find("Dim s As String: s = \"a: b\" & LONG_TEXT: Debug.Print s\r\n"), std::string::npos);
   EXPECT_NE(copy.find("d = #1/2/2003 10:11:12 AM#: Debug.Print d\r\n"), std::string::npos);
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct CodeGeneration {
   std::string NewExePath;
   int TargetVersion = 6;       // 3 VB3, 4 VB4 16-bit, 5 VB4 32-bit, 6 VB5 and VB6
   int SettingsSet = 2;         // 1 the 16-bit settings, 2 the 32-bit ones
+  std::tm Stamp{};             // the date and time the annotations of the copy give, local
 
   std::vector<NewFileEntry> NewFileList = std::vector<NewFileEntry>(1);  // 1-based, one per entry
   std::array<std::string, 4> SpecialPaths;  // index 0 unused

@@ -32,19 +32,14 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-struct Verdict {
-  bool Known = false;  // the item exists in its table
-  bool Referenced = true;
-  int Row = 0, Scope = 0;
-  bool operator==(const Verdict&) const = default;
-};
-
 template <class Table>
 bool Valid(const Table& table, std::int32_t index) {
   return index > 0 && static_cast<std::size_t>(index) < table.size();
 }
 
 int ScopeOf(std::int32_t is_public) { return is_public != 0 ? scopePublic : scopePrivate; }
+
+}  // namespace
 
 Verdict VerdictOf(const App& app, const Project& project, const NameTables& t, int kind, std::int32_t item) {
   Verdict v;
@@ -101,6 +96,8 @@ Verdict VerdictOf(const App& app, const Project& project, const NameTables& t, i
   }
   return v;
 }
+
+namespace {
 
 const std::string& ItemName(const NameTables& t, int kind, std::int32_t item) {
   static const std::string none;

@@ -83,6 +83,19 @@ struct LineDecision {
                             // are joined with CRLF
 };
 
+// What the analysis says about an item, as the handling of unreferenced
+// items sees it: the action-table row and scope it falls under. In Server
+// mode a public variable of a file other than a standard module counts as
+// referenced (a property the server's clients may use).
+struct Verdict {
+  bool Known = false;  // the item exists in its table
+  bool Referenced = true;
+  int Row = 0, Scope = 0;
+  bool operator==(const Verdict&) const = default;
+};
+// kind is a LineInfo kind (constant .. label), item its table index.
+Verdict VerdictOf(const App& app, const Project& project, const NameTables& tables, int kind, std::int32_t item);
+
 // The action the run's table gives an item of row and scope in the file
 // column (0 All, or the file kind when its Override is set).
 int TableAction(const DecisionRun& run, int row, int scope, int column);

@@ -4,7 +4,9 @@
 // given its line table (line_table.h); the part before the code section is
 // copied line by line, and every line of the code section goes through
 // comment removal, the decision about the item it declares (decide_line.h)
-// and line spacing. The new text is built in memory and staged with the
+// and line spacing; the handling descriptions are added as lines of their
+// own, and with Reorder the declarations are regrouped from the decided
+// lines before the file is written. The new text is built in memory and staged with the
 // rest of the copy (platform/staged_copy.h), which takes its place when the
 // whole copy is written. Every written line ends CR LF; the
 // bytes of a line that no decision changes are the bytes of the source.
@@ -26,10 +28,13 @@
 #include "app/error_trap.h"
 #include "app/file_utils.h"
 #include "app/status.h"
+#include "extract/conditional.h"
 #include "extract/declaration_reader.h"
 #include "rewrite/conditional_blocks.h"
 #include "rewrite/decide_line.h"
+#include "rewrite/describe_handling.h"
 #include "rewrite/line_table.h"
+#include "rewrite/reorder_file.h"
 #include "rewrite/source_places.h"
 #include "text/collate.h"
 #include "text/number_format.h"
@@ -73,10 +78,8 @@ void SayWhatIsNotApplied(App& app, Host& host) {
     host.Notice("Not applied by this version: " + off + "; switched off for this copy.");
   }
   std::vector<std::string> missing;
-  if (o.Annotate) missing.push_back("handling annotations (Annotate)");
   if (o.Assert) missing.push_back("assertion code (Assert)");
   if (o.ProcessDebugStatements) missing.push_back("debug-statement handling (DebugStatements)");
-  if (o.Reorder) missing.push_back("reordering (Reorder)");
   if (missing.empty()) return;
   std::string line = "Not applied by this version: ";
   for (std::size_t k = 0; k < missing.size(); ++k) line += (k == 0 ? "" : ", ") + missing[k];
@@ -91,8 +94,9 @@ class FileRewrite {
   // With keep_public, public items and the procedures of public procedures
   // are left as they are.
   FileRewrite(App& app, Host& host, const Project& project, const NameTables& tables, DecisionRun& run, int file,
-              std::string_view text, bool keep_public)
+              std::string_view text, bool keep_public, const std::tm& when)
       : app_(app), host_(host), project_(project), tables_(tables), run_(run), file_(file), keep_public_(keep_public),
+        when_(when),
         text_(text), lines_(SplitSourceLines(text)),
         code_first_(LineAtOffset(lines_, project.Entries[static_cast<std::size_t>(file)].CodeOffset)),
         blocks_(FindConditionalBlocks(text, lines_, code_first_)),
@@ -108,10 +112,10 @@ class FileRewrite {
     // Everything before the code section (designer block, attribute lines)
     // as it is.
     for (int i = 1; i < code_first_ && i <= count; ++i) WriteLine(Line(i));
-    // Seam: with Annotate the file's handling description is written here.
+    if (app_.options.Annotate) Insert(DescribeHandling(Handling(), 0));
     for (int i = code_first_; i <= count;) i = CodeLine(i);
     Balance();
-    Write();
+    if (app_.options.Reorder == reorderNone || !Reorder()) Write();
     return std::move(out_);
   }
 
@@ -123,6 +127,7 @@ class FileRewrite {
     std::string Changed;      // the line decided, when UseChanged
     bool UseChanged = false;
     bool Dropped = false;
+    bool Inserted = false;    // lines the copy adds (an annotation block): Changed, no source line
     std::string_view Text() const { return UseChanged ? std::string_view(Changed) : Source; }
   };
 
@@ -178,6 +183,42 @@ class FileRewrite {
     return place;
   }
 
+  HandlingContext Handling() const {
+    return HandlingContext{app_, project_, tables_, run_, file_, column_, keep_public_, when_};
+  }
+
+  // Lines the copy adds before the next source line: text holds them, each
+  // ending CR LF.
+  void Insert(std::string text) {
+    if (text.empty()) return;
+    text.resize(text.size() - kLineEnd.size());
+    Piece piece;
+    piece.Changed = std::move(text);
+    piece.UseChanged = true;
+    piece.Inserted = true;
+    pieces_.push_back(std::move(piece));
+  }
+
+  // Whether procedure p stays in the copy with its declaration and its
+  // code: in use, or its handling at most marks it.
+  bool ProcedureKept(std::int32_t p) const {
+    if (keep_public_ && tables_.ProcedureTable[static_cast<std::size_t>(p)].IsPublic != 0) return true;
+    const Verdict v = VerdictOf(app_, project_, tables_, kindProcedure, p);
+    if (!v.Known || v.Referenced) return true;
+    int action = TableAction(run_, v.Row, v.Scope, column_);
+    if (action == actInteractive) action = run_.AskedProcedure == p ? run_.ProcedureAnswer : actIgnore;
+    return action <= actLeaveAndMark;
+  }
+
+  // On the first line of a kept procedure's body (after its header, the
+  // header's continuation lines and its Attribute lines), the block that
+  // describes its unreferenced locals and labels.
+  void DescribeProcedureAt(const LineInfo& li) {
+    if (!app_.options.Annotate || li.Procedure <= 0 || li.Role != roleBody || li.Procedure == described_) return;
+    described_ = li.Procedure;
+    if (ProcedureKept(li.Procedure)) Insert(DescribeHandling(Handling(), li.Procedure));
+  }
+
   void Add(int first, int last, std::string_view source) {
     Piece piece;
     piece.First = first;
@@ -199,6 +240,7 @@ class FileRewrite {
     std::string logical;
     if (continued && !in_kept_statement) logical = Logical(i, last);
 
+    if (!in_kept_statement) DescribeProcedureAt(info_[static_cast<std::size_t>(i)]);
     std::string_view line = raw;
     int next = i + 1;
     if (o.RemoveComments) {
@@ -214,9 +256,9 @@ class FileRewrite {
       }
     }
 
-    // Seams, in this order: the #Const lines kept for reordering; the
-    // handling of debug statements; on the first body line of a kept
-    // procedure its handling description and the assertion code.
+    // Seams, in this order: the handling of debug statements; on the first
+    // body line of a kept procedure, after its handling description, the
+    // assertion code.
 
     Add(i, i, line);
     LineInfo& li = info_[static_cast<std::size_t>(i)];
@@ -261,6 +303,7 @@ class FileRewrite {
     std::vector<int> piece_at(lines_.size(), -1);
     for (std::size_t k = 0; k < pieces_.size(); ++k) {
       const Piece& piece = pieces_[k];
+      if (piece.Inserted) continue;
       bool had_code = false;
       for (int line = piece.First; line <= piece.Last; ++line) had_code = had_code || HasCode(Line(line));
       const LineOutcome outcome = piece.Dropped                   ? (had_code ? outRemoved : outQuiet)
@@ -292,13 +335,156 @@ class FileRewrite {
 
   static bool HasCode(std::string_view text) { return !TrimBlanks(StripComment(text)).empty(); }
 
+  // An Option statement or a Def statement (DefInt A-Z).
+  static bool IsOptionOrDef(std::string_view text) {
+    const std::string_view t = TrimBlanks(text);
+    const std::string_view word = t.substr(0, t.find_first_of(" \t"));
+    static constexpr std::array<std::string_view, 13> kWords = {
+        "Option", "DefBool", "DefByte", "DefCur", "DefDate", "DefDbl", "DefDec",
+        "DefInt", "DefLng",  "DefObj",  "DefSng", "DefStr",  "DefVar"};
+    for (const std::string_view w : kWords)
+      if (EqualsNoCase(word, w)) return true;
+    return false;
+  }
+
+  // The text of a piece, each line ending CR LF.
+  std::string PieceLines(const Piece& piece) const {
+    std::string text(piece.Text());
+    text += kLineEnd;
+    return text;
+  }
+
+  // The file with its module-level declarations in sections (reorder_file.h):
+  // the lines before the code section and the file's handling description
+  // first, then its Option and Def statements and #Const lines, the
+  // declarations, one empty line and the procedures as the rewrite wrote
+  // them. False, the file being written as it is, when reordering is not
+  // to be done (ByCC with fewer than two conditions) or could move code
+  // under another condition (said on the project list).
+  bool Reorder() {
+    const int count = LineCount();
+    std::vector<std::int32_t> states;
+    for (int i = code_first_; i <= count; ++i) states.push_back(info_[static_cast<std::size_t>(i)].CcState);
+    std::sort(states.begin(), states.end());
+    states.erase(std::unique(states.begin(), states.end()), states.end());
+    const bool conditions = project_.Version > 3;
+    int mode = app_.options.Reorder;
+    if (!conditions || states.size() < 2) {
+      if (mode == reorderByCC) return false;
+      mode = reorderByType;
+    }
+
+    // Where the procedures start: the first line of the first one, or the
+    // #If line of a block that holds it.
+    std::size_t region = pieces_.size();
+    for (std::size_t k = 0; k < pieces_.size(); ++k)
+      if (!pieces_[k].Inserted && info_[static_cast<std::size_t>(pieces_[k].First)].Procedure > 0) {
+        region = k;
+        break;
+      }
+    std::string why;
+    if (region < pieces_.size()) {
+      int start = pieces_[region].First;
+      for (int b = blocks_.Innermost[static_cast<std::size_t>(start)]; b != 0;
+           b = blocks_.Blocks[static_cast<std::size_t>(b)].Outer)
+        start = std::min(start, blocks_.Blocks[static_cast<std::size_t>(b)].Directives.front());
+      while (region > 0 && !pieces_[region - 1].Inserted && pieces_[region - 1].First >= start) {
+        --region;
+        const LineInfo& li = info_[static_cast<std::size_t>(pieces_[region].First)];
+        if (li.Kind != 0 && li.Procedure == 0 && !pieces_[region].Dropped)
+          why = "declarations share an #If block with procedures";
+      }
+    }
+
+    std::size_t prefix = 0;  // the handling description
+    while (prefix < region && pieces_[prefix].Inserted) ++prefix;
+    ReorderRequest request;
+    request.Mode = mode;
+    request.Annotate = app_.options.Annotate != 0;
+    request.States = states;
+    request.Condition = [this](std::int32_t state) { return std::string(CcConditionText(project_, state)); };
+    std::string options, consts, comment;
+    int last_kind = 0;       // the kind and item of the unit the piece before belongs to
+    std::int32_t last_item = 0;
+    for (std::size_t k = prefix; k < region && why.empty(); ++k) {
+      const Piece& piece = pieces_[k];
+      const LineInfo& li = info_[static_cast<std::size_t>(piece.First)];
+      if (piece.Dropped) {
+        comment.clear();
+        continue;
+      }
+      const bool in_block = blocks_.Innermost[static_cast<std::size_t>(piece.First)] != 0;
+      const std::string_view text = piece.Text();
+      if (li.Kind != 0 && li.Procedure == 0) {
+        if (li.Kind == last_kind && li.Item == last_item && !request.Units.empty()) {
+          // A further line of the declaration (a continuation line, a line
+          // of a type or enum block, the #If lines among its members).
+          if (!TrimBlanks(text).empty()) request.Units.back().Text += PieceLines(piece);
+        } else if ((li.CcState != 0) != in_block) {
+          why = "a declaration stands in an #If block its condition does not name";
+        } else {
+          DeclarationUnit unit;
+          unit.Kind = li.Kind;
+          unit.Scope = li.IsPublic != 0 ? 1 : 0;
+          unit.CcState = li.CcState;
+          unit.Text = std::move(comment) + PieceLines(piece);
+          request.Units.push_back(std::move(unit));
+          last_kind = li.Kind, last_item = li.Item;
+        }
+        comment.clear();
+        continue;
+      }
+      const bool attribute = li.Role == roleAttribute;
+      if (attribute && last_kind != 0) {
+        request.Units.back().Text += PieceLines(piece);
+        continue;
+      }
+      last_kind = 0, last_item = 0;
+      if (TrimBlanks(text).empty()) {
+        comment.clear();
+      } else if (!HasCode(text)) {
+        comment += PieceLines(piece);
+      } else {
+        comment.clear();
+        const DirectiveWord word = DirectiveOf(text);
+        if (word == dirElseIf)
+          why = "its declarations stand in an #ElseIf branch";
+        else if ((word == dirConst || IsOptionOrDef(text)) && in_block)
+          why = "an #Const, Option or Def statement stands in an #If block";
+        else if (word == dirConst)
+          consts += PieceLines(piece);
+        else if (IsOptionOrDef(text))
+          options += PieceLines(piece);
+        else if (word == dirNone)
+          why = "a module-level statement is not a declaration";
+      }
+    }
+    if (!why.empty()) {
+      host_.AddProjectListLine(project_.Entries[static_cast<std::size_t>(file_)].Spec.FileName +
+                               ": declarations left in their order (" + why + ").");
+      return false;
+    }
+    WritePieces(0, prefix);
+    out_ += options;
+    out_ += consts.empty() ? std::string(kLineEnd) : consts;
+    out_ += ReorderedDeclarations(request);
+    out_ += kLineEnd;
+    while (region < pieces_.size() && !pieces_[region].Dropped && TrimBlanks(pieces_[region].Text()).empty()) ++region;
+    WritePieces(region, pieces_.size());
+    return true;
+  }
+
   // The pieces with their line spacing: LineSpacing minus one empty lines
   // after a written line, none between a header or declaration and its
   // attribute lines.
-  void Write() {
+  void Write() { WritePieces(0, pieces_.size()); }
+
+  // Pieces from to to (not included).
+  void WritePieces(std::size_t from, std::size_t to) {
     const Options& o = app_.options;
     int spacing = 0;  // empty lines owed to the line written last
-    for (const Piece& piece : pieces_) {
+    for (std::size_t k = from; k < to; ++k) {
+      const Piece& piece = pieces_[k];
       if (piece.Dropped) continue;
       const std::string_view written = piece.Text();
       if (TrimBlanks(written).empty()) {
@@ -322,6 +508,7 @@ class FileRewrite {
   DecisionRun& run_;
   const int file_;
   const bool keep_public_;
+  const std::tm when_;
   int column_ = 0;
   const std::string_view text_;
   const std::vector<SourceLine> lines_;
@@ -334,6 +521,7 @@ class FileRewrite {
   int owner_ = -1;      // the piece of the declaration the next attribute line belongs to
   std::int32_t place_procedure_ = 0;
   int last_line_ = 0;
+  std::int32_t described_ = 0;  // the procedure whose body was reached last
 };
 
 // Reads a file whole; the errno of a failure, 0 on success.
@@ -412,7 +600,8 @@ bool RewriteFile(App& app, Host& host, Project& project, const NameTables& table
     return true;
   }
   if (std::size_t ctrl_z = data.find('\x1a'); ctrl_z != std::string::npos) data.resize(ctrl_z);
-  FileRewrite rewrite(app, host, project, tables, run, file, data, keep_public);
+  if (app.options.Reorder != reorderNone) SetAction(app, host, "Reordering Code");
+  FileRewrite rewrite(app, host, project, tables, run, file, data, keep_public, gen.Stamp);
   return Written(host, gen, out, gen.Copy.Stage(out, rewrite.Rewrite()));
 }
 
@@ -461,7 +650,6 @@ bool RewriteCode(App& app, Host& host, Project& project, const NameTables& table
       });
       if (result == StepResult::Aborted || (result == StepResult::Done && !done)) complete = false;
     }
-    // Seam: the file is reordered here.
     SetAction(app, host, "Rewriting Code");
     SetComplete(app, host, FormatPercent(static_cast<double>(f) / std::max(project.CodeFileCount, 1)));
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "project_fixture.h"
+#include "rewrite/reorder_file.h"
 #include "test_support.h"
 
 namespace tlx {
@@ -323,6 +324,183 @@ TEST_F(RewriteTest, AbortStopsBetweenFilesAndNamingComesBack) {
   EXPECT_FALSE(Rewrite());
   EXPECT_TRUE(gen.Written.empty());
   EXPECT_EQ(app.options.Naming, naming);
+}
+
+// The handling description of the file stands at the start of its code
+// section; a procedure's stands at the start of its body, after its header,
+// the header's continuation lines and its Attribute lines. (Take carries an
+// attribute: it is in use.)
+TEST_F(RewriteTest, AnnotationsAfterHeaderAndAttributes) {
+  AnalyseFiles({{"M.bas", Crlf("Attribute VB_Name = \"M\"\n"
+                               "Option Explicit\n"
+                               "Private Const UNUSED_C = 1\n"
+                               "\n"
+                               "Public Sub Take(ByVal _\n"
+                               "                HowMany As Long)\n"
+                               "Attribute Take.VB_Description = \"Takes.\"\n"
+                               "    Dim Spare As Long\n"
+                               "    Debug.Print HowMany\n"
+                               "End Sub\n")}});
+  app.options.Annotate = 1;
+  gen.Stamp.tm_year = 98, gen.Stamp.tm_mon = 11, gen.Stamp.tm_mday = 11, gen.Stamp.tm_wday = 5;
+  gen.Stamp.tm_hour = 15, gen.Stamp.tm_min = 54;
+  ASSERT_TRUE(Rewrite());
+  const std::string rule = "'" + std::string(90, '*') + "\r\n";
+  auto framed = [](std::string line) { return line + std::string(90 - line.size(), ' ') + "*\r\n"; };
+  auto stars = [](std::string line) { return line + std::string(91 - line.size(), '*') + "\r\n"; };
+  const std::string note = framed("'* Note: TLX id'd the following unreferenced items and handled them as described:");
+  EXPECT_EQ(Out("M.bas"),
+            "Attribute VB_Name = \"M\"\r\n" + rule +
+                stars("'***** Trimlex Pro 6.01.32 generated this copy of M.bas on Fri 12/11/98 @ 3:54 PM ") +
+                stars("'*****Mode: AutoSelect Standard Mode (Internal References Only) ") + rule + note +
+                framed("'* ") + framed("'* Private Constants (Ignored)") +
+                framed("'* UNUSED_C" + std::string(22, ' ')) + rule +
+                Crlf("Option Explicit\n"
+                     "Private Const UNUSED_C = 1\n"
+                     "\n"
+                     "Public Sub Take(ByVal _\n"
+                     "                HowMany As Long)\n"
+                     "Attribute Take.VB_Description = \"Takes.\"\n") +
+                rule + note + framed("'* ") + framed("'* Local Variables (Ignored)") +
+                framed("'* Spare" + std::string(25, ' ')) + rule +
+                Crlf("    Dim Spare As Long\n"
+                     "    Debug.Print HowMany\n"
+                     "End Sub\n"));
+}
+
+// Reordered by kind: Option and Def statements first; each declaration
+// with its continuation lines, its trailing comment, its Attribute lines
+// and the comment block directly above it; a declaration under #If in a
+// block of its own condition; Implements before every other declaration;
+// the procedures as they were.
+TEST_F(RewriteTest, ReorderKeepsWhatGoesWithEachDeclaration) {
+  const std::string class_head = Crlf(
+      "VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\nEND\nAttribute VB_Name = \"K\"\n"
+      "Attribute VB_GlobalNameSpace = False\nAttribute VB_Creatable = True\n"
+      "Attribute VB_PredeclaredId = False\nAttribute VB_Exposed = False\n");
+  AnalyseFiles({{"M.bas", Crlf("Attribute VB_Name = \"M\"\n"
+                               "Option Explicit\n"
+                               "DefLng A-Z\n"
+                               "\n"
+                               "Private Const PA = 1 ' private\n"
+                               "' The count,\n"
+                               "' documented.\n"
+                               "Public Count As Long\n"
+                               "\n"
+                               "' Between declarations.\n"
+                               "\n"
+                               "Public Declare Function Ticks Lib \"kernel32\" Alias \"GetTickCount\" _\n"
+                               "    () As Long\n"
+                               "#If DEBUG Then\n"
+                               "Public Const DB = 1\n"
+                               "#End If\n"
+                               "\n"
+                               "Sub Main()\n"
+                               "    Debug.Print PA + Count + Ticks() + DB\n"
+                               "End Sub\n")},
+                {"K.cls", class_head + Crlf("Option Explicit\n"
+                                            "Public Event Done()\n"
+                                            "Public Value As Long\n"
+                                            "Attribute Value.VB_VarUserMemId = 0\n"
+                                            "Implements IThing\n"
+                                            "\n"
+                                            "Private Sub IThing_Run()\n"
+                                            "    RaiseEvent Done\n"
+                                            "End Sub\n")},
+                {"IThing.cls", class_head + Crlf("Option Explicit\nPublic Sub Run()\nEnd Sub\n")}});
+  app.options.Reorder = reorderByType;
+  ASSERT_TRUE(Rewrite());
+  EXPECT_EQ(Out("M.bas"), Crlf("Attribute VB_Name = \"M\"\n"
+                               "Option Explicit\n"
+                               "DefLng A-Z\n"
+                               "\n"
+                               "\n"
+                               "#If DEBUG Then\n"
+                               "Public Const DB = 1\n"
+                               "#End If\n"
+                               "\n"
+                               "Private Const PA = 1 ' private\n"
+                               "Public Declare Function Ticks Lib \"kernel32\" Alias \"GetTickCount\" _\n"
+                               "    () As Long\n"
+                               "' The count,\n"
+                               "' documented.\n"
+                               "Public Count As Long\n"
+                               "\n"
+                               "Sub Main()\n"
+                               "    Debug.Print PA + Count + Ticks() + DB\n"
+                               "End Sub\n"));
+  EXPECT_EQ(Out("K.cls"), class_head + Crlf("Option Explicit\n"
+                                            "\n"
+                                            "Implements IThing\n"
+                                            "Public Event Done()\n"
+                                            "Public Value As Long\n"
+                                            "Attribute Value.VB_VarUserMemId = 0\n"
+                                            "\n"
+                                            "Private Sub IThing_Run()\n"
+                                            "    RaiseEvent Done\n"
+                                            "End Sub\n"));
+}
+
+// The #If lines among an enum's members go with the enum; a declaration
+// under "#If False" (kept for the letter case of a member) stays under it.
+TEST_F(RewriteTest, ReorderKeepsTheIfLinesInsideAnEnum) {
+  AnalyseFiles({{"E.bas", Crlf("Attribute VB_Name = \"E\"\n"
+                               "Public Enum Keep\n    kUpper = 1\n#If VBA7 Then\n    kWide = 8\n#Else\n    kWide = 4\n"
+                               "#End If\nEnd Enum\n"
+                               "#If False Then\nPrivate Const kUpper = 0\n#End If\n"
+                               "Public Const LIMIT = 3\n")}});
+  app.options.Reorder = reorderByType;
+  ASSERT_TRUE(Rewrite());
+  EXPECT_EQ(Out("E.bas"), Crlf("Attribute VB_Name = \"E\"\n"
+                               "\n"
+                               "Public Const LIMIT = 3\n"
+                               "\n"
+                               "#If False Then\nPrivate Const kUpper = 0\n#End If\n"
+                               "\n"
+                               "Public Enum Keep\n    kUpper = 1\n#If VBA7 Then\n    kWide = 8\n#Else\n    kWide = 4\n"
+                               "#End If\nEnd Enum\n"
+                               "\n"));
+  EXPECT_TRUE(host.project_list.empty());
+}
+
+// Declarations the reordering cannot move without changing what compiles
+// stay in their order, and the project list says why: an #ElseIf branch
+// (whose condition holds only when the ones before it do not), an #Const
+// under #If, a statement that is no declaration.
+TEST_F(RewriteTest, ReorderLeavesWhatItCannotMoveSafely) {
+  const std::string elseif = Crlf("Attribute VB_Name = \"A\"\n"
+                                  "#If Win64 Then\nPublic X As LongLong\n#ElseIf Win32 Then\nPublic X As Long\n#End If\n"
+                                  "Public Const C = 1\n");
+  const std::string consts = Crlf("Attribute VB_Name = \"B\"\n"
+                                  "#If Win32 Then\n#Const W = 1\n#Else\n#Const W = 2\n#End If\n"
+                                  "Public Y As Long\nPublic Const D = 1\n");
+  AnalyseFiles({{"A.bas", elseif}, {"B.bas", consts}});
+  app.options.Reorder = reorderByType;
+  ASSERT_TRUE(Rewrite());
+  EXPECT_EQ(Out("A.bas"), elseif);
+  EXPECT_EQ(Out("B.bas"), consts);
+  const std::vector<std::string>& list = host.project_list;
+  EXPECT_NE(std::find(list.begin(), list.end(),
+                      "A.bas: declarations left in their order (its declarations stand in an #ElseIf branch)."),
+            list.end());
+  EXPECT_NE(std::find(list.begin(), list.end(),
+                      "B.bas: declarations left in their order (an #Const, Option or Def statement stands in an #If "
+                      "block)."),
+            list.end());
+}
+
+// ByCC with a single condition in use leaves the file as the rewrite wrote
+// it; with two, each condition's declarations stand in a block of their own.
+TEST_F(RewriteTest, ReorderByConditionNeedsTwoConditions) {
+  const std::string one = Crlf("Attribute VB_Name = \"A\"\nPublic Y As Long\n\nPublic Const D = 1\n");
+  const std::string two = Crlf("Attribute VB_Name = \"B\"\n#If DEBUG Then\nPublic Z As Long\n#End If\n"
+                               "Public Y2 As Long\n#If DEBUG Then\nPublic Const E = 1\n#End If\n");
+  AnalyseFiles({{"A.bas", one}, {"B.bas", two}});
+  app.options.Reorder = reorderByCC;
+  ASSERT_TRUE(Rewrite());
+  EXPECT_EQ(Out("A.bas"), one);
+  EXPECT_EQ(Out("B.bas"), Crlf("Attribute VB_Name = \"B\"\n\nPublic Y2 As Long\n\n#If DEBUG Then\nPublic Z As Long\n"
+                               "Public Const E = 1\n#End If 'DEBUG\n\n\n"));
 }
 
 }  // namespace tlx

@@ -490,6 +490,12 @@ bool GenerateCode(App& app, Host& host, Project& project, const NameTables& tabl
   gen.NewExePath = plan.NewExePath;
   gen.TargetVersion = plan.TargetVersion;
   gen.SettingsSet = plan.SettingsSet;
+  if (plan.StampTime) {
+    gen.Stamp = *plan.StampTime;
+  } else {
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &gen.Stamp);
+  }
   // A copy that stops half way never takes the place of anything: the files
   // staged for it are removed, and whatever was at their places, an earlier
   // copy included, stays as it was.

@@ -41,7 +41,9 @@
 // new project writer, for every file of the copy at once.
 #pragma once
 
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,9 @@ struct RunPlan {
   std::string NewExePath;      // NewEXE directory and the executable's name
   int TargetVersion = 6;       // 3 VB3, 4 VB4 16-bit, 5 VB4 32-bit, 6 VB5 and VB6
   int SettingsSet = 2;         // 1 the 16-bit settings, 2 the 32-bit ones
+  // The date and time (local) the copy's annotations give; none: when the
+  // copy is written.
+  std::optional<std::tm> StampTime;
 };
 
 // The analysis passes; true when all ran and no abort was asked for.

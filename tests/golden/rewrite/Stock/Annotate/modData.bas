@@ -1,0 +1,100 @@
+Attribute VB_Name = "modData"
+'******************************************************************************************
+'***** Trimlex Pro 6.01.32 generated this copy of modData.bas on Fri 12/11/98 @ 3:54 PM ***
+'*****Mode: AutoSelect Standard Mode (Internal References Only) ***************************
+'******************************************************************************************
+'* Note: TLX id'd the following unreferenced items and handled them as described:         *
+'*                                                                                        *
+'* Private Constants (Removed)                                                            *
+'* UNUSED_LIMIT                                                                           *
+'*                                                                                        *
+'* Private Variables (Removed)                                                            *
+'* LastSaved                                                                              *
+'*                                                                                        *
+'* Private Procedures (Removed)                                                           *
+'* ForgetAll                                                                              *
+'******************************************************************************************
+' The stock list shared by the forms: its items, their prices and states.
+Option Explicit
+DefInt A-Z
+
+#Const TRACE = 0
+
+' The most items the list holds.
+Public Const MAX_ITEMS = 500
+Public Const LIST_TITLE As String = "Stock List"
+
+Public Type Price
+    Amount As Currency
+    Symbol As String * 3
+End Type
+
+' One stock item, with its price.
+Public Type StockItem
+    Code As String
+    Name As String
+    Unit As Price
+    Count As Long
+End Type
+
+Public Enum StockState
+    ssEmpty = 0
+    ssLow = 1
+    ssFull = 2
+End Enum
+
+Public Items(1 To MAX_ITEMS) As StockItem
+Public ItemCount
+
+#If DEBUG Then
+Public Const BUILD_KIND = "Debug build"
+Public TraceLevel As Integer
+#Else
+Public Const BUILD_KIND = "Release build"
+#End If
+
+Public Sub AddItem(ByVal Code As String, ByVal Name As String, ByVal Amount As Currency)
+'******************************************************************************************
+'* Note: TLX id'd the following unreferenced items and handled them as described:         *
+'*                                                                                        *
+'* Local Variables (Removed)                                                              *
+'* Spare                                                                                  *
+'******************************************************************************************
+    If ItemCount >= MAX_ITEMS Then Exit Sub
+    ItemCount = ItemCount + 1
+    Items(ItemCount).Code = Code
+    Items(ItemCount).Name = Name
+    Items(ItemCount).Unit.Amount = Amount
+    Items(ItemCount).Unit.Symbol = "EUR"
+    Items(ItemCount).Count = 1
+#If DEBUG Then
+    TraceLevel = TraceLevel + 1
+#End If
+End Sub
+
+Public Function TotalValue() As Currency
+'******************************************************************************************
+'* Note: TLX id'd the following unreferenced items and handled them as described:         *
+'*                                                                                        *
+'* Local Labels (Removed)                                                                 *
+'* NeverUsed                                                                              *
+'******************************************************************************************
+    Dim k, Sum As Currency
+    For k = 1 To ItemCount
+        Sum = Sum + Items(k).Unit.Amount * Items(k).Count
+    Next
+    TotalValue = Sum
+    Exit Function
+    TotalValue = 0
+End Function
+
+Public Function StateOf(ByVal n As Long) As StockState
+    If n = 0 Then
+        StateOf = ssEmpty
+    ElseIf n < 10 Then
+        StateOf = ssLow
+    Else
+        StateOf = ssFull
+    End If
+End Function
+

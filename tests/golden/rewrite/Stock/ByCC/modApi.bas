@@ -1,0 +1,22 @@
+Attribute VB_Name = "modApi"
+Option Explicit
+DefLng A-Z
+
+Public Const APP_NAME = "Stock Sample"
+Public Const SECOND_MS = 1000
+Public StartTicks
+
+#If VBA7 Then
+Public Declare PtrSafe Function GetTickCount Lib "kernel32" () As Long
+#End If 'VBA7
+
+
+#If Not VBA7 Then
+Public Declare Function GetTickCount Lib "kernel32" () As Long
+#End If 'Not VBA7
+
+
+Public Function Elapsed() As Long
+    Elapsed = (GetTickCount() - StartTicks) \ SECOND_MS
+End Function
+
