@@ -122,10 +122,14 @@ struct BatchQuestion {
   bool Code = false;     // bit 2 of BatchMode
   bool NoStop = false;
   std::vector<std::string> Places;  // where the batch writes (BatchPlacesLines)
+  // For a directory with subdirectories holding projects: Info when they
+  // are included (the dialog offers them); empty otherwise.
+  std::string InfoWithSubdirectories;
 };
 struct BatchAnswer {
   bool Cancelled = true;  // Cancel: no batch
   bool Reports = false, Code = false, NoStop = false;
+  bool Subdirectories = false;  // the projects of the subdirectories too
 };
 
 class Host {

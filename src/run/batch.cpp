@@ -137,6 +137,22 @@ std::string QuotedEntry(const std::string& path) {
   return path.find_first_of(" \t") == std::string::npos ? path : '"' + path + '"';
 }
 
+// The project files of dir, then those of each subdirectory in turn, each
+// directory's in name order. Links to directories are not followed, so
+// that no directory is walked twice and a link cannot lead the batch
+// outside the tree chosen.
+void AddProjectsUnder(const std::string& dir, std::vector<std::string>& entries, bool subdirectories) {
+  DirectoryListing listing;
+  ReadDirectoryListing(dir, kProjectPatterns, listing);
+  for (const std::string& file : listing.Files) entries.push_back(QuotedEntry(dir + file));
+  if (!subdirectories) return;
+  for (const std::string& name : listing.Subdirs) {
+    struct stat st;
+    const std::string sub = dir + name;
+    if (::lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) AddProjectsUnder(AddBackslash(sub), entries, true);
+  }
+}
+
 void SayNoProjects(App& app, Host& host, const std::string& name) {
   if (app.options.ErrorBeep) host.Beep();
   host.MessageBox(name + " contains no valid VB projects.", MsgIcon::Critical, MsgButtons::OK, "Whoops!");
@@ -510,6 +526,8 @@ bool RunBatch(App& app, Host& host, BatchSource source, const std::string& name,
   }
 
   std::string info;  // the dialog's line
+  std::vector<std::string> with_subdirectories;  // a directory's projects, its subdirectories' too
+  bool tree_only = false;  // the directory holds none itself: its subdirectories make the batch
   if (source == BatchSource::LoadedProject) {
     const std::string project = name.empty() ? app.CurrentProjectFile : name;
     if (project.empty()) {
@@ -525,9 +543,11 @@ bool RunBatch(App& app, Host& host, BatchSource source, const std::string& name,
       if (dir.empty()) return false;
       list.Name = StripBackslash(dir);
       list.BaseDir = dir;
-      DirectoryListing listing;
-      ReadDirectoryListing(dir, kProjectPatterns, listing);
-      for (const std::string& file : listing.Files) list.Entries.push_back(QuotedEntry(dir + file));
+      AddProjectsUnder(dir, list.Entries, false);
+      AddProjectsUnder(dir, with_subdirectories, true);
+      // Without projects of its own, the directory's batch is that of its tree.
+      tree_only = list.Entries.empty() && !with_subdirectories.empty();
+      if (tree_only) list.Entries.swap(with_subdirectories);
     } else {
       const std::string file = name.empty() ? GetDirOrFile(app, host, 5) : name;
       if (file.empty()) return false;
@@ -542,17 +562,24 @@ bool RunBatch(App& app, Host& host, BatchSource source, const std::string& name,
       SayNoProjects(app, host, list.Name);
       return false;
     }
-    info = list.Name + " contains " + FormatThousands(static_cast<std::int64_t>(list.Entries.size())) +
-           " project files.";
+    info = list.Name + (tree_only ? " and its subdirectories contain " : " contains ") +
+           FormatThousands(static_cast<std::int64_t>(list.Entries.size())) + " project files.";
   }
+  std::string info_with_subdirectories;
+  if (with_subdirectories.size() > list.Entries.size())
+    info_with_subdirectories = list.Name + " and its subdirectories contain " +
+                               FormatThousands(static_cast<std::int64_t>(with_subdirectories.size())) +
+                               " project files.";
 
   Options& o = app.options;
   const BatchAnswer answer =
-      host.AskBatch({info, (o.BatchMode & 1) != 0, (o.BatchMode & 2) != 0, o.NoStop != 0, BatchPlacesLines(o)});
+      host.AskBatch({info, (o.BatchMode & 1) != 0, (o.BatchMode & 2) != 0, o.NoStop != 0, BatchPlacesLines(o),
+                     info_with_subdirectories});
   if (answer.Cancelled) {
     host.ShowMainWindow(MainWindowShow::Normal);
     return false;
   }
+  if (answer.Subdirectories && !info_with_subdirectories.empty()) list.Entries.swap(with_subdirectories);
   o.BatchMode = (o.BatchMode & ~3) | (answer.Reports ? 1 : 0) | (answer.Code ? 2 : 0);
   o.NoStop = answer.NoStop ? 1 : 0;
   host.ShowMainWindow(MainWindowShow::Hidden);

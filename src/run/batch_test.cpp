@@ -359,6 +359,48 @@ TEST_F(MenuBatchTest, TheLoadedProjectAndADirectoryRun) {
   EXPECT_EQ(host.project_list.back(), "Batch summary: 2 succeeded, 1 failed, 0 skipped.");
 }
 
+// A directory whose subdirectories hold projects: the dialog offers them,
+// and with the box checked the batch runs the whole tree, each directory's
+// projects before those of its subdirectories; a link to a directory is
+// not followed.
+TEST_F(MenuBatchTest, ADirectoryWithItsSubdirectories) {
+  const auto sample = [&](const std::string& to, const std::string& name) {
+    fs::copy(test::SourcePath("examples/sample"), dir / to, fs::copy_options::recursive);
+    fs::rename(dir / (to + "/Sample.vbp"), dir / (to + "/" + name));
+  };
+  sample("tree", "Top.vbp");
+  sample("tree/sub", "Middle.vbp");
+  sample("tree/sub/deeper", "Deep.vbp");
+  fs::create_directory_symlink(dir / "tree/sub", dir / "tree/link");
+  app.options.NoStop = 0;
+  for (const bool include : {false, true}) {
+    SCOPED_TRACE(include);
+    host.project_list.clear();
+    BatchAnswer answer = Ok(true, false, true);
+    answer.Subdirectories = include;
+    host.batch_answers = {answer};
+    host.file_answers = {dir / "tree/"};
+    EXPECT_TRUE(RunBatch(app, host, BatchSource::Directory, ""));
+    EXPECT_EQ(host.batch_questions.back().Info, dir / "tree contains 1 project files.");
+    EXPECT_EQ(host.batch_questions.back().InfoWithSubdirectories,
+              dir / "tree and its subdirectories contain 3 project files.");
+    Fields begins;
+    for (const std::string& line : host.project_list)
+      if (line.rfind("Begin ", 0) == 0 && line.rfind("Begin batch", 0) != 0)
+        begins.push_back(line.substr(6, line.find(" @ ") - 6));
+    const Fields expected = include ? Fields{dir / "tree/Top.vbp", dir / "tree/sub/Middle.vbp", dir / "tree/sub/deeper/Deep.vbp"}
+                                    : Fields{dir / "tree/Top.vbp"};
+    EXPECT_EQ(begins, expected);
+  }
+  // Projects only below it: the tree is the batch, without a box to check.
+  host.file_answers = {dir / "tree/sub/"};
+  fs::remove(dir / "tree/sub/Middle.vbp");
+  host.batch_answers = {};
+  EXPECT_FALSE(RunBatch(app, host, BatchSource::Directory, ""));
+  EXPECT_EQ(host.batch_questions.back().Info, dir / "tree/sub and its subdirectories contain 1 project files.");
+  EXPECT_EQ(host.batch_questions.back().InfoWithSubdirectories, "");
+}
+
 }  // namespace
 
 }  // namespace tlx

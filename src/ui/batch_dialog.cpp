@@ -40,6 +40,12 @@ BatchDialog::BatchDialog(const BatchQuestion& question, QWidget* parent) : HelpD
   chkCode->setChecked(question.Code);
   chkNoStop->setChecked(question.NoStop);
   for (QCheckBox* box : {chkReports, chkCode, chkNoStop}) layout->addWidget(box);
+  chkSubdirectories = new QCheckBox(QStringLiteral("Include &Subdirectories"), this);
+  chkSubdirectories->setVisible(!question.InfoWithSubdirectories.empty());
+  layout->addWidget(chkSubdirectories);
+  const QString info = ToQString(question.Info), info_with = ToQString(question.InfoWithSubdirectories);
+  connect(chkSubdirectories, &QCheckBox::toggled, this,
+          [this, info, info_with](bool on) { lblInfo->setText(on ? info_with : info); });
 
   auto* buttons = new QHBoxLayout;
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -61,6 +67,7 @@ BatchAnswer BatchDialog::answer() const {
   a.Reports = chkReports->isChecked();
   a.Code = chkCode->isChecked();
   a.NoStop = chkNoStop->isChecked();
+  a.Subdirectories = !chkSubdirectories->isHidden() && chkSubdirectories->isChecked();
   return a;
 }
 

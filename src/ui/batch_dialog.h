@@ -3,7 +3,9 @@
 // One line tells what the batch runs over (the project, or the directory or
 // list file and how many projects it holds), the lines below it which
 // options file is in use and where the batch writes; three boxes, preset from the
-// options, choose reports, code and running without stopping. OK answers
+// options, choose reports, code and running without stopping; for a
+// directory whose subdirectories hold projects a fourth box includes them
+// (and the first line counts them). OK answers
 // with the boxes, Cancel (or Escape) answers that there is no batch; Help
 // and F1 open the dialog's help topic. It opens near the main window.
 #pragma once
@@ -36,6 +38,8 @@ class BatchDialog : public HelpDialog {
   QCheckBox* reportsBox() const { return chkReports; }
   QCheckBox* codeBox() const { return chkCode; }
   QCheckBox* noStopBox() const { return chkNoStop; }
+  // Shown for a directory whose subdirectories hold projects.
+  QCheckBox* subdirectoriesBox() const { return chkSubdirectories; }
   QPushButton* okButton() const { return cmdOK; }
   QPushButton* cancelButton() const { return cmdCancel; }
   QPushButton* helpButton() const { return cmdHelp; }
@@ -46,6 +50,7 @@ class BatchDialog : public HelpDialog {
   QCheckBox* chkReports = nullptr;
   QCheckBox* chkCode = nullptr;
   QCheckBox* chkNoStop = nullptr;
+  QCheckBox* chkSubdirectories = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdHelp = nullptr;

@@ -117,6 +117,24 @@ class BatchDialogTest : public QObject {
     QVERIFY2(place.y() > main.frameGeometry().y() && place.y() < main.frameGeometry().y() + 100,
              qPrintable(QString::number(place.y())));
   }
+
+  // The box for subdirectories shows only when they hold projects; checking
+  // it shows their count and answers with them.
+  void subdirectoriesBox() {
+    BatchQuestion question = Question(true, false, false);
+    BatchDialog without(question);
+    QVERIFY(without.subdirectoriesBox()->isHidden());
+    question.InfoWithSubdirectories = "/home/me/vb and its subdirectories contain 9 project files.";
+    BatchDialog with(question);
+    with.show();
+    QVERIFY(!with.subdirectoriesBox()->isHidden());
+    QVERIFY(!with.subdirectoriesBox()->isChecked());
+    ClickOn(with.subdirectoriesBox());
+    QCOMPARE(with.infoLabel()->text(), QString::fromStdString(question.InfoWithSubdirectories));
+    QTest::mouseClick(with.okButton(), Qt::LeftButton);
+    QVERIFY(with.answer().Subdirectories);
+    QVERIFY(!with.answer().Cancelled);
+  }
 };
 
 QTEST_MAIN(BatchDialogTest)
