@@ -79,23 +79,10 @@ std::string ToProgramBytes(std::u16string_view s) {
   out.reserve(chars.size());
   bool ansi = std::all_of(chars.begin(), chars.end(), [](char32_t c) { return ToCp1252(c) >= 0; });
   for (char32_t c : chars) {
-    if (ansi) {
+    if (ansi)
       out += static_cast<char>(ToCp1252(c));
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    else
+      AppendUtf8(out, c);
   }
   return out;
 }

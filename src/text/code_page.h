@@ -16,6 +16,9 @@ char16_t FromCp1252(unsigned char c);
 // The Windows-1252 byte of a character, or -1 when the code page lacks it.
 int ToCp1252(char32_t c);
 
+// Appends the UTF-8 bytes of character c.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Windows-1252 text as UTF-8; text without a byte above 7F is returned as it
 // is.
 std::string Cp1252ToUtf8(std::string_view text);

@@ -76,11 +76,14 @@ const HelpPage* HelpPageForKeyword(const QString& keyword) {
   return nullptr;
 }
 
-QString HelpPagePath(const HelpPage& page) { return QStringLiteral(":/help/") + page.Name + QStringLiteral(".md"); }
-
-QString HelpPageText(const HelpPage& page) {
+// The pages' resources are registered before the first path to one is made.
+QString HelpPagePath(const HelpPage& page) {
   static const bool registered = (RegisterHelpResources(), true);
   (void)registered;
+  return QStringLiteral(":/help/") + page.Name + QStringLiteral(".md");
+}
+
+QString HelpPageText(const HelpPage& page) {
   QFile file(HelpPagePath(page));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());

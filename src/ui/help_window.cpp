@@ -99,14 +99,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(results_, &QListWidget::itemActivated, this, open_item);
   connect(results_, &QListWidget::itemClicked, this, open_item);
 
-  HelpPageText(HelpPages().front());  // registers the pages' resources
   search();
 }
 
 void HelpWindow::showTopic(int topic) { showPage(HelpPageForTopic(topic)); }
 
 void HelpWindow::showPage(const HelpPage& page) {
-  HelpPageText(page);
   const QUrl url(QStringLiteral("qrc") + HelpPagePath(page));
   if (browser_->source() != url) browser_->setSource(url, QTextDocument::MarkdownResource);
 }
